@@ -1,0 +1,69 @@
+#pragma once
+
+// The window's month calendar: a classic grid of one month, a header row of
+// weekday names over six week rows. Day 1 always sits in the first week row,
+// under its weekday; days of the neighbouring months are left blank. The
+// shown date is selected. With ReadOnly set the user can neither move the
+// selection nor change the month.
+
+#include <QDate>
+#include <QFrame>
+#include <QRect>
+#include <QString>
+
+class TCalendar : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(int StartOfWeek READ startOfWeek WRITE setStartOfWeek)
+    Q_PROPERTY(QDate Date READ date WRITE setDate NOTIFY dateChanged)
+
+public:
+    static constexpr int kColumns = 7;
+    static constexpr int kRows = 7; // the header row and six week rows
+    static constexpr int kGridLineWidth = 1;
+
+    explicit TCalendar(QWidget* parent = nullptr);
+
+    bool isReadOnly() const { return ReadOnly_; }
+    void setReadOnly(bool readOnly);
+
+    // 0 = Sunday ... 6 = Saturday: the weekday of the leftmost column.
+    int startOfWeek() const { return StartOfWeek_; }
+    void setStartOfWeek(int day);
+
+    QDate date() const { return Date_; }
+    void setDate(QDate date);
+
+    // The cell at (column, row) in widget coordinates; row 0 is the header.
+    // Each cell is (client width - 6) / 7 by (client height - 6) / 7 pixels,
+    // with one grid line between neighbouring cells.
+    QRect CellRect(int column, int row) const;
+
+    // The day of the shown month at (column, row), or 0 for the header row
+    // and for the blank cells before day 1 and after the month's last day.
+    int DayAt(int column, int row) const;
+
+    // What the cell shows: a short weekday name in row 0, else the day
+    // number, or an empty string for a blank cell.
+    QString CellText(int column, int row) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void dateChanged(QDate date);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int ColumnOfDayOne() const;
+    void UpdateAccessibleText();
+
+    bool ReadOnly_ = false;
+    int StartOfWeek_ = 0;
+    QDate Date_;
+};

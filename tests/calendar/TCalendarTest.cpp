@@ -1,0 +1,372 @@
+// The month calendar: where the days land, how big the cells are, what the
+// header says, that ReadOnly means read-only, and what the grid looks like.
+
+#include "TCalendar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A February 2026 fixture: the month starts on a Sunday and its 28 days fill
+// exactly the first four week rows.
+const QDate kWednesday11February2026(2026, 2, 11);
+
+// Cells of a 185 x 117 calendar, worked out by hand: the 2-pixel edge leaves
+// 181 x 113 inside, so columns are (181 - 6) / 7 = 25 wide and rows
+// (113 - 6) / 7 = 15 high, one grid line apart.
+QRect Cell185x117(int column, int row)
+{
+    return QRect(2 + 26 * column, 2 + 16 * row, 25, 15);
+}
+
+// The window the calendar sits in; it notes the keys the calendar passes on.
+class KeyRecordingWindow : public QWidget
+{
+public:
+    QList<int> Keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { Keys.append(event->key()); }
+};
+
+bool IsBlank(const QImage& image, const QRect& cell)
+{
+    const QRgb background = image.pixel(cell.topLeft());
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixel(x, y) != background)
+                return false;
+    return true;
+}
+
+int Distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+class TCalendarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    void startsOnToday()
+    {
+        TCalendar calendar;
+        QCOMPARE(calendar.date(), QDate::currentDate());
+    }
+
+    void dayOneSitsInTheFirstWeekRowUnderItsWeekday_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("startOfWeek");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("lastColumn");
+        QTest::addColumn<int>("lastRow");
+
+        QTest::newRow("Sunday: February 2026") << QDate(2026, 2, 1) << 0 << 0 << 6 << 4;
+        QTest::newRow("Monday: June 2026") << QDate(2026, 6, 1) << 0 << 1 << 2 << 5;
+        QTest::newRow("Tuesday: September 2026") << QDate(2026, 9, 1) << 0 << 2 << 3 << 5;
+        QTest::newRow("Wednesday: April 2026") << QDate(2026, 4, 1) << 0 << 3 << 4 << 5;
+        QTest::newRow("Thursday: January 2026") << QDate(2026, 1, 1) << 0 << 4 << 6 << 5;
+        QTest::newRow("Friday: May 2026") << QDate(2026, 5, 1) << 0 << 5 << 0 << 6;
+        QTest::newRow("Saturday: August 2026") << QDate(2026, 8, 1) << 0 << 6 << 1 << 6;
+        QTest::newRow("weeks from Monday: February 2026") << QDate(2026, 2, 1) << 1 << 6 << 5 << 5;
+        QTest::newRow("weeks from Monday: June 2026") << QDate(2026, 6, 1) << 1 << 0 << 1 << 5;
+    }
+    void dayOneSitsInTheFirstWeekRowUnderItsWeekday()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, startOfWeek);
+        QFETCH(int, column);
+        QFETCH(int, lastColumn);
+        QFETCH(int, lastRow);
+
+        TCalendar calendar;
+        calendar.setStartOfWeek(startOfWeek);
+        calendar.setDate(first.addDays(14)); // the selected day must not matter
+
+        QCOMPARE(calendar.DayAt(column, 1), 1);
+        QCOMPARE(calendar.CellText(column, 1), QStringLiteral("1"));
+        QCOMPARE(calendar.DayAt(lastColumn, lastRow), first.daysInMonth());
+        QCOMPARE(calendar.CellText(lastColumn, lastRow), QString::number(first.daysInMonth()));
+        // The neighbouring months' days stay blank.
+        if (column > 0)
+            QCOMPARE(calendar.CellText(column - 1, 1), QString());
+        if (lastColumn < 6)
+            QCOMPARE(calendar.CellText(lastColumn + 1, lastRow), QString());
+        if (lastRow < 6)
+            QCOMPARE(calendar.CellText(0, lastRow + 1), QString());
+    }
+
+    void cellGeometry_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QRect>("cell");
+
+        // 185 x 117: inside the edge 181 x 113; 175 / 7 = 25 wide, 107 / 7 = 15 high.
+        QTest::newRow("185x117 header, left") << QSize(185, 117) << 0 << 0 << QRect(2, 2, 25, 15);
+        QTest::newRow("185x117 header, right")
+            << QSize(185, 117) << 6 << 0 << QRect(158, 2, 25, 15);
+        QTest::newRow("185x117 first week, middle")
+            << QSize(185, 117) << 3 << 1 << QRect(80, 18, 25, 15);
+        QTest::newRow("185x117 last week, right")
+            << QSize(185, 117) << 6 << 6 << QRect(158, 98, 25, 15);
+        // 200 x 150: inside 196 x 146; 190 / 7 = 27 wide, 140 / 7 = 20 high.
+        QTest::newRow("200x150 last week, right")
+            << QSize(200, 150) << 6 << 6 << QRect(170, 128, 27, 20);
+    }
+    void cellGeometry()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QRect, cell);
+
+        TCalendar calendar;
+        calendar.resize(size);
+        QCOMPARE(calendar.CellRect(column, row), cell);
+    }
+
+    void headerNamesComeFromTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("startOfWeek");
+        QTest::addColumn<QStringList>("names");
+
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        QTest::newRow("English") << english << 0
+                                 << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        QTest::newRow("Japanese") << japanese << 0
+                                  << QStringList{"日", "月", "火", "水", "木", "金", "土"};
+        QTest::newRow("English, weeks from Monday")
+            << english << 1 << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        QTest::newRow("Japanese, weeks from Saturday")
+            << japanese << 6 << QStringList{"土", "日", "月", "火", "水", "木", "金"};
+    }
+    void headerNamesComeFromTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, startOfWeek);
+        QFETCH(QStringList, names);
+
+        QLocale::setDefault(locale);
+        TCalendar calendar;
+        calendar.setStartOfWeek(startOfWeek);
+        QStringList shown;
+        for (int column = 0; column < 7; ++column)
+            shown << calendar.CellText(column, 0);
+        QCOMPARE(shown, names);
+    }
+
+    void readOnlyRefusesClicksAndKeys_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click on day 20 (column 5, row 3)
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QDate>("expected");
+
+        const struct
+        {
+            const char* name;
+            int key;
+            QDate moved;
+        } inputs[] = {
+            {"click", 0, QDate(2026, 2, 20)},
+            {"Left", Qt::Key_Left, QDate(2026, 2, 10)},
+            {"Right", Qt::Key_Right, QDate(2026, 2, 12)},
+            {"Up", Qt::Key_Up, QDate(2026, 2, 4)},
+            {"Down", Qt::Key_Down, QDate(2026, 2, 18)},
+            {"PageUp", Qt::Key_PageUp, QDate(2026, 1, 11)},
+            {"PageDown", Qt::Key_PageDown, QDate(2026, 3, 11)},
+            {"Home", Qt::Key_Home, QDate(2026, 2, 1)},
+            {"End", Qt::Key_End, QDate(2026, 2, 28)},
+        };
+        for (const auto& input : inputs) {
+            QTest::addRow("read-only, %s", input.name)
+                << input.key << true << kWednesday11February2026;
+            QTest::addRow("editable, %s", input.name) << input.key << false << input.moved;
+        }
+    }
+    void readOnlyRefusesClicksAndKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, readOnly);
+        QFETCH(QDate, expected);
+
+        TCalendar calendar;
+        calendar.resize(185, 117);
+        calendar.setDate(kWednesday11February2026);
+        calendar.setReadOnly(readOnly);
+        QSignalSpy changes(&calendar, &TCalendar::dateChanged);
+
+        if (key == 0)
+            QTest::mouseClick(&calendar, Qt::LeftButton, {}, Cell185x117(5, 3).center());
+        else
+            QTest::keyClick(&calendar, Qt::Key(key));
+
+        QCOMPARE(calendar.date(), expected);
+        QCOMPARE(changes.size(), readOnly ? 0 : 1);
+    }
+
+    void passesEnterOnToTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("passedOn");
+
+        QTest::newRow("Return") << int(Qt::Key_Return) << true << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << true << true;
+        QTest::newRow("Return, editable") << int(Qt::Key_Return) << false << true;
+        QTest::newRow("Left stays with the calendar") << int(Qt::Key_Left) << false << false;
+    }
+    void passesEnterOnToTheWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, passedOn);
+
+        KeyRecordingWindow window;
+        auto* calendar = new TCalendar(&window);
+        calendar->setDate(kWednesday11February2026);
+        calendar->setReadOnly(readOnly);
+        QTest::keyClick(calendar, Qt::Key(key));
+        QCOMPARE(window.Keys.contains(key), passedOn);
+    }
+
+    void takesFocusByTab()
+    {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* calendar = new TCalendar(&window);
+        calendar->setReadOnly(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(calendar);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QVERIFY(edit->hasFocus());
+
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(calendar->hasFocus());
+    }
+
+    void describesTheShownDate_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QStringLiteral("Wednesday, February 11, 2026");
+        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan)
+                                  << QStringLiteral("2026年2月11日水曜日");
+    }
+    void describesTheShownDate()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, description);
+
+        QLocale::setDefault(locale);
+        TCalendar calendar;
+        calendar.setDate(kWednesday11February2026);
+        QVERIFY(!calendar.accessibleName().isEmpty());
+        QCOMPARE(calendar.accessibleDescription(), description);
+    }
+
+    void paintsTheShownDayHighlighted_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QPoint>("selected"); // column, row
+        QTest::addColumn<QPoint>("other");
+
+        QTest::newRow("1 February 2026") << QDate(2026, 2, 1) << QPoint(0, 1) << QPoint(1, 1);
+        QTest::newRow("28 February 2026") << QDate(2026, 2, 28) << QPoint(6, 4) << QPoint(0, 1);
+        QTest::newRow("31 August 2026") << QDate(2026, 8, 31) << QPoint(1, 6) << QPoint(0, 6);
+    }
+    void paintsTheShownDayHighlighted()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QPoint, selected);
+        QFETCH(QPoint, other);
+
+        const QColor base(Qt::white), highlight(200, 30, 40), highlightedText(255, 255, 0);
+        TCalendar calendar;
+        QPalette palette = calendar.palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, highlightedText);
+        calendar.setPalette(palette);
+        calendar.resize(185, 117);
+        calendar.setDate(date);
+
+        const QImage image = calendar.grab().toImage();
+        const QRect today = Cell185x117(selected.x(), selected.y());
+        const QRect another = Cell185x117(other.x(), other.y());
+        QCOMPARE(image.pixelColor(today.topLeft() + QPoint(1, 1)), highlight);
+        QCOMPARE(image.pixelColor(another.topLeft() + QPoint(1, 1)), base);
+
+        // The day number in the selected cell is written in HighlightedText.
+        bool inked = false;
+        for (int y = today.top(); y <= today.bottom() && !inked; ++y)
+            for (int x = today.left(); x <= today.right() && !inked; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                inked = Distance(pixel, highlightedText) < Distance(pixel, highlight);
+            }
+        QVERIFY(inked);
+    }
+
+    void paintsOnlyThisMonthsDays_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("firstIndex"); // of day 1 and of the last day,
+        QTest::addColumn<int>("lastIndex");  // counted row by row from 0
+
+        QTest::newRow("February 2026") << QDate(2026, 2, 11) << 0 << 27;
+        QTest::newRow("August 2026") << QDate(2026, 8, 11) << 6 << 36;
+    }
+    void paintsOnlyThisMonthsDays()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, firstIndex);
+        QFETCH(int, lastIndex);
+
+        TCalendar calendar;
+        calendar.resize(185, 117);
+        calendar.setDate(date);
+        const QImage image = calendar.grab().toImage();
+        for (int row = 1; row <= 6; ++row)
+            for (int column = 0; column < 7; ++column) {
+                const int index = (row - 1) * 7 + column;
+                const bool inMonth = index >= firstIndex && index <= lastIndex;
+                QVERIFY2(IsBlank(image, Cell185x117(column, row)) != inMonth,
+                         qPrintable(QStringLiteral("column %1, row %2").arg(column).arg(row)));
+            }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // A font that fits the 15-pixel rows, as the window gives it.
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 8));
+    TCalendarTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TCalendarTest.moc"
