@@ -1,11 +1,9 @@
-#include <QApplication>
-#include <QWidget>
+#include "TApplication.h"
+#include "TForm1.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Form1");
-    window.show();
-    return application.exec();
+    TApplication application(argc, argv);
+    TApplication::CreateForm(Form1);
+    return application.Run();
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+// Drawing of the aquarium on its canvas: the water, and each move of the fish
+// as the erase of the previous sprite's box and the draw of the current
+// sprite.
+
+#include "FishModel.h"
+
+#include <QColor>
+#include <QSize>
+
+#include <array>
+
+class TBitmap;
+class TCanvas;
+
+// Sprites indexed by sprite number 1 to 6; entry 0 is unused. Null or empty
+// entries draw nothing.
+using TFishImages = std::array<TBitmap*, 7>;
+
+inline const QColor kWaterColor{166, 202, 240};
+
+// Fills the rectangle from (0, 0) to `corner` with water colour. Any corner
+// of at least the aquarium's size fills the whole aquarium.
+void FillWater(TCanvas& canvas, QSize corner);
+
+// Erases the previous sprite's box around the previous position, then draws
+// the current sprite around the current position, as one change.
+void DrawFishMove(TCanvas& canvas, const TFish& fish, const TFishImages& images);

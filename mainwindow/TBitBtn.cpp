@@ -1,0 +1,106 @@
+#include "TBitBtn.h"
+
+#include "TForm.h"
+
+#include <QBitmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
+{
+    setAutoFillBackground(true);
+    // Connected before any handler of the window, so it runs first.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (auto* form = qobject_cast<TForm*>(window()); form && modalResult_ != 0)
+            form->SetModalResult(modalResult_);
+    });
+}
+
+void TBitBtn::setGlyph(const QPixmap& glyph)
+{
+    glyph_ = glyph;
+    PrepareGlyphs();
+}
+
+void TBitBtn::setNumGlyphs(int count)
+{
+    numGlyphs_ = qBound(1, count, 4);
+    PrepareGlyphs();
+}
+
+void TBitBtn::setSpacing(int spacing)
+{
+    spacing_ = spacing;
+    update();
+}
+
+void TBitBtn::PrepareGlyphs()
+{
+    normalGlyph_ = disabledGlyph_ = QPixmap();
+    if (glyph_.isNull()) {
+        update();
+        return;
+    }
+    QImage image = glyph_.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == transparent)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    const int width = image.width() / numGlyphs_;
+    normalGlyph_ = QPixmap::fromImage(image.copy(0, 0, width, image.height()));
+    disabledGlyph_ = numGlyphs_ >= 2
+                         ? QPixmap::fromImage(image.copy(width, 0, width, image.height()))
+                         : normalGlyph_;
+    update();
+}
+
+QPixmap TBitBtn::GlyphFor(bool enabled) const
+{
+    return enabled ? normalGlyph_ : disabledGlyph_;
+}
+
+QRect TBitBtn::GlyphRect() const
+{
+    const QSize glyphSize = normalGlyph_.size();
+    const int captionWidth = fontMetrics().horizontalAdvance(text());
+    const int gap = glyphSize.isEmpty() || text().isEmpty() ? 0 : spacing_;
+    const int total = glyphSize.width() + gap + captionWidth;
+    const int left = (width() - total) / 2;
+    return {QPoint(left, (height() - glyphSize.height()) / 2), glyphSize};
+}
+
+QRect TBitBtn::CaptionRect() const
+{
+    const QRect glyph = GlyphRect();
+    const int gap = glyph.isEmpty() || text().isEmpty() ? 0 : spacing_;
+    const int left = glyph.isEmpty() ? glyph.left() : glyph.right() + 1 + gap;
+    return {left, 0, fontMetrics().horizontalAdvance(text()), height()};
+}
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    QPoint shift;
+    if (isDown() || isChecked())
+        shift = {style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                 style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this)};
+    const QPixmap glyph = GlyphFor(isEnabled());
+    if (!glyph.isNull())
+        painter.drawPixmap(GlyphRect().topLeft() + shift, glyph);
+    painter.drawItemText(CaptionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter,
+                         palette(), isEnabled(), text(), QPalette::ButtonText);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}

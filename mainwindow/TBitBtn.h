@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+// A push button with a bitmap glyph left of its caption, glyph and caption
+// centred together with Spacing pixels between them. With NumGlyphs 2 the
+// glyph bitmap holds two equal images side by side: the first for every
+// state but disabled, the second for disabled. The colour of the glyph's
+// bottom-left pixel is transparent. A click first stores ModalResult, when it
+// is not zero, as the window's modal result.
+class TBitBtn : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(QPixmap Glyph READ Glyph WRITE setGlyph)
+    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE setModalResult)
+
+public:
+    explicit TBitBtn(QWidget* parent = nullptr);
+
+    QPixmap Glyph() const { return glyph_; }
+    void setGlyph(const QPixmap& glyph);
+    int NumGlyphs() const { return numGlyphs_; }
+    void setNumGlyphs(int count);
+    int Spacing() const { return spacing_; }
+    void setSpacing(int spacing);
+    int ModalResult() const { return modalResult_; }
+    void setModalResult(int result) { modalResult_ = result; }
+
+    // The image drawn for the given state, its transparent pixels cleared.
+    QPixmap GlyphFor(bool enabled) const;
+    // Where glyph and caption are drawn when the button is up.
+    QRect GlyphRect() const;
+    QRect CaptionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PrepareGlyphs();
+
+    QPixmap glyph_;
+    int numGlyphs_ = 1;
+    int spacing_ = 4;
+    int modalResult_ = 0;
+    QPixmap normalGlyph_;
+    QPixmap disabledGlyph_;
+};

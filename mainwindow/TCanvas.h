@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+
+#include <functional>
+
+class TBitmap;
+
+// Draws on a picture as a paint box's canvas does: a brush fills, a pen
+// outlines, and every change is reported so that it can reach the screen at
+// once. Drawing is limited to the picture and to the current clip region.
+class TCanvas
+{
+public:
+    explicit TCanvas(QImage& picture) : picture_(&picture) {}
+
+    QColor BrushColor{Qt::white};
+    QColor PenColor{Qt::black};
+
+    // Fills the pixels x1 .. x2 - 1, y1 .. y2 - 1 with the brush and outlines
+    // them with a one-pixel pen.
+    void Rectangle(int x1, int y1, int x2, int y2);
+
+    // Draws the bitmap at its own size with its top-left corner at (x, y),
+    // leaving its transparent pixels untouched. Null or empty draws nothing.
+    void Draw(int x, int y, const TBitmap* bitmap);
+
+    // Where drawing may land; an empty region means the whole picture.
+    void SetClip(const QRegion& clip) { clip_ = clip; }
+    void SetPicture(QImage& picture) { picture_ = &picture; }
+
+    // Called with the area that changed after each drawing call, or once
+    // after the outermost EndUpdate when calls are grouped.
+    void SetOnChanged(std::function<void(const QRegion&)> onChanged)
+    {
+        onChanged_ = std::move(onChanged);
+    }
+    void BeginUpdate() { ++updateDepth_; }
+    void EndUpdate();
+
+private:
+    QRegion Clipped(const QRect& rect) const;
+    void Changed(const QRegion& area);
+
+    QImage* picture_;
+    QRegion clip_;
+    std::function<void(const QRegion&)> onChanged_;
+    int updateDepth_ = 0;
+    QRegion pendingChange_;
+};
+
+// Groups the drawing calls of a scope into one reported change.
+class TCanvasUpdate
+{
+public:
+    explicit TCanvasUpdate(TCanvas& canvas) : canvas_(canvas) { canvas_.BeginUpdate(); }
+    ~TCanvasUpdate() { canvas_.EndUpdate(); }
+    TCanvasUpdate(const TCanvasUpdate&) = delete;
+    TCanvasUpdate& operator=(const TCanvasUpdate&) = delete;
+
+private:
+    TCanvas& canvas_;
+};

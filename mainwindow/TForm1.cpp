@@ -1,0 +1,65 @@
+#include "TForm1.h"
+
+#include "PlatformRandom.h"
+#include "TBitmap.h"
+
+TForm1* Form1 = nullptr;
+TFish Fish{};
+TFishImages FishImages{};
+
+TForm1::TForm1(PauseCounts pause, QWidget* parent) : TForm(parent), pause_(pause)
+{
+    setupUi(this);
+    Loaded();
+}
+
+void TForm1::SetScreen()
+{
+    PaintBox1->resize(SizeTable[0].W, SizeTable[0].H);
+    FillWater(PaintBox1->Canvas(), frameGeometry().size());
+}
+
+void TForm1::SetImages()
+{
+    for (int n = 1; n <= 6; ++n) {
+        FishImages[n] = new TBitmap();
+        FishImages[n]->LoadFromFile(QStringLiteral("red%1.bmp").arg(n));
+    }
+}
+
+void TForm1::DrawFish(TFish fish)
+{
+    DrawFishMove(PaintBox1->Canvas(), fish, FishImages);
+}
+
+void TForm1::InitialFishes()
+{
+    PlaceAtRandom(Fish, Random());
+    DrawFish(Fish);
+}
+
+void TForm1::FormCreate()
+{
+    SetScreen();
+    SetImages();
+    Randomize();
+    InitialFishes();
+    Memo1->appendPlainText(QStringLiteral("Start をクリックする"));
+    Memo1->appendPlainText(QStringLiteral("と魚が動きます。"));
+}
+
+void TForm1::EndBtnClick()
+{
+    close();
+}
+
+void TForm1::StartBtnClick()
+{
+    for (int step = 1; step <= kSwimSteps; ++step) {
+        Edit1->setText(QString::number(step));
+        Edit1->repaint();
+        Step(Fish, Random());
+        DrawFish(Fish);
+        BusyPause(pause_);
+    }
+}

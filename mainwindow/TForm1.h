@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AquariumPainter.h"
+#include "BusyPause.h"
+#include "FishModel.h"
+#include "TForm.h"
+#include "ui_TForm1.h"
+
+// The main window: an aquarium with one fish that Start swims through 1000
+// steps and End closes. The controls and the binding of their events to the
+// handlers below are the window definition TForm1.ui.
+class TForm1 : public TForm, public Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSwimSteps = 1000;
+
+    // Tests may shorten the pause between steps; the program never does.
+    explicit TForm1(PauseCounts pause = kSwimPause, QWidget* parent = nullptr);
+
+    void SetImages();
+    void DrawFish(TFish fish);
+
+public slots:
+    void SetScreen();
+    void InitialFishes();
+    void FormCreate();
+    void EndBtnClick();
+    void StartBtnClick();
+
+private:
+    PauseCounts pause_;
+};
+
+// The window, filled by the program entry.
+extern TForm1* Form1;
+// The fish in the aquarium; zero-filled until first placed.
+extern TFish Fish;
+// The six sprites by sprite number (entry 0 unused); null until loaded.
+extern TFishImages FishImages;

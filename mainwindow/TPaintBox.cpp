@@ -1,0 +1,76 @@
+#include "TPaintBox.h"
+
+#include "SystemColors.h"
+#include "TForm.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+TPaintBox::TPaintBox(QWidget* parent)
+    : QWidget(parent), picture_(size(), QImage::Format_ARGB32_Premultiplied), canvas_(picture_)
+{
+    picture_.fill(Qt::transparent);
+    canvas_.SetOnChanged([this](const QRegion& area) { CanvasChanged(area); });
+}
+
+void TPaintBox::resizeEvent(QResizeEvent*)
+{
+    QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    QPainter painter(&resized);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture_);
+    painter.end();
+    picture_ = std::move(resized);
+    canvas_.SetPicture(picture_);
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event)
+{
+    if (!flushing_) {
+        // The paint handler draws through the canvas, limited to the area
+        // being redrawn, and starts from the box's own colour as brush.
+        canvas_.BrushColor = SystemColors::FromName(color_, palette());
+        canvas_.SetClip(event->region());
+        inPaintHandler_ = true;
+        emit Paint();
+        inPaintHandler_ = false;
+        canvas_.SetClip(QRegion());
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(0, 0, picture_);
+}
+
+void TPaintBox::CanvasChanged(const QRegion& area)
+{
+    if (inPaintHandler_)
+        return; // the paint under way shows it
+    const auto* form = qobject_cast<const TForm*>(window());
+    if (form != nullptr && form->InPaintHandler()) {
+        // Qt cannot paint while it paints: show it right after.
+        if (pendingFlush_.isEmpty())
+            QMetaObject::invokeMethod(this, &TPaintBox::FlushPending, Qt::QueuedConnection);
+        pendingFlush_ += area;
+        return;
+    }
+    Flush(area);
+}
+
+void TPaintBox::FlushPending()
+{
+    const QRegion area = pendingFlush_;
+    pendingFlush_ = QRegion();
+    Flush(area);
+}
+
+void TPaintBox::Flush(const QRegion& area)
+{
+    if (!isVisible() || area.isEmpty())
+        return;
+    auto* form = qobject_cast<TForm*>(window());
+    TForm::PaintHandlerSuppressed suppressed(form);
+    flushing_ = true;
+    repaint(area);
+    flushing_ = false;
+}

@@ -1,0 +1,35 @@
+#include "TStaticText.h"
+
+#include <QEvent>
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMargin(1);
+}
+
+QSize TStaticText::AutoSize() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + kBorderAllowance,
+            metrics.height() + kBorderAllowance};
+}
+
+void TStaticText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        resize(AutoSize());
+}
+
+bool TStaticText::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::DynamicPropertyChange)
+        resize(AutoSize());
+    return handled;
+}
