@@ -1,0 +1,38 @@
+#pragma once
+
+// What loading a bitmap throws. Every class derives from EBitmapError, itself a
+// std::runtime_error whose what() is the message in UTF-8, so a caller may
+// catch std::exception and show QString::fromUtf8(e.what()).
+
+#include <QString>
+#include <stdexcept>
+
+class EBitmapError : public std::runtime_error
+{
+public:
+    explicit EBitmapError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The file cannot be opened or read: missing, a directory, no permission.
+class EFOpenError : public EBitmapError
+{
+public:
+    using EBitmapError::EBitmapError;
+};
+
+// The file ends inside the 14-byte file header.
+class EReadError : public EBitmapError
+{
+public:
+    using EBitmapError::EBitmapError;
+};
+
+// The bytes are not a bitmap we can show: no "BM" signature, a broken or
+// absurd header, truncated data, or a picture the decoder rejects.
+class EInvalidGraphic : public EBitmapError
+{
+public:
+    using EBitmapError::EBitmapError;
+};

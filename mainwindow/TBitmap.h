@@ -1,0 +1,40 @@
+#pragma once
+
+// One picture loaded from a Windows BMP file, drawn with its transparent colour
+// left out. After a load the transparent colour is chosen automatically: white
+// for a monochrome (1-bit) bitmap, otherwise the colour of the bottom-left
+// pixel.
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+class TBitmap
+{
+public:
+    // Loads the named file, taken relative to the current directory. A file
+    // of 0 bytes leaves the bitmap empty. Throws an EBitmapError subclass (see
+    // BmpFileLoader.h) and then keeps the picture it had before.
+    void LoadFromFile(const QString& fileName);
+
+    // The same for the bytes of a file.
+    void LoadFromBytes(const QByteArray& bytes);
+
+    bool Empty() const { return Picture_.isNull(); }
+    int Width() const { return Picture_.width(); }
+    int Height() const { return Picture_.height(); }
+
+    // True whenever the bitmap holds a picture.
+    bool Transparent() const { return !Empty(); }
+    // Opaque (alpha 0xff); 0 when empty.
+    QRgb TransparentColor() const { return TransparentColor_; }
+
+    // Format_ARGB32_Premultiplied: the pixels of the transparent colour have
+    // alpha 0, every other pixel is opaque. Null when empty.
+    const QImage& Picture() const { return Picture_; }
+
+private:
+    QImage Picture_;
+    QRgb TransparentColor_ = 0;
+};
