@@ -1,0 +1,584 @@
+#include "TBitmap.h"
+
+#include "BitmapErrors.h"
+#include "BmpFileLoader.h"
+#include "BmpWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+constexpr QRgb kBlue = 0xff0000ff;
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kGreen = 0xff00ff00;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kBlack = 0xff000000;
+
+using Picture = std::vector<std::vector<QRgb>>; // top row first
+
+// The 3 x 2 picture most fixtures hold: an odd width, so rows are padded, and
+// the bottom-left colour (blue) appears twice.
+const Picture kSample = {{kRed, kGreen, kWhite}, {kBlue, kRed, kBlue}};
+const std::vector<QRgb> kSamplePalette = {kBlue, kRed, kGreen, kWhite};
+const std::vector<std::vector<std::uint32_t>> kSampleIndices = {{1, 2, 3}, {0, 1, 0}};
+
+std::vector<std::vector<std::uint32_t>> AsValues(const Picture& picture)
+{
+    std::vector<std::vector<std::uint32_t>> rows;
+    for (const auto& row : picture) {
+        rows.emplace_back(row.begin(), row.end());
+    }
+    return rows;
+}
+
+enum class Outcome {
+    Loads,       // a picture; Width, Height, Key and, when given, Pixels are checked
+    Empty,       // no error, no picture
+    OpenError,   // EFOpenError, Message exact ("%1" stands for the directory)
+    ReadError,   // EReadError, Message exact
+    NotABitmap,  // EInvalidGraphic, Message exact
+    Undecodable, // EInvalidGraphic, the "cannot read" message containing Message
+};
+
+struct Case
+{
+    std::string Name;
+    // Puts red1.bmp (or something in its place) into the current directory.
+    std::function<void()> Prepare;
+    Outcome Expect = Outcome::Empty;
+    QString Message;
+    int Width = 0;
+    int Height = 0;
+    QRgb Key = 0;
+    Picture Pixels; // expected colours before transparency; empty: not checked
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+void Write(const QByteArray& bytes, const QString& name = QStringLiteral("red1.bmp"))
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::function<void()> File(QByteArray bytes)
+{
+    return [bytes] { Write(bytes); };
+}
+
+std::function<void()> File(const BmpFields& fields)
+{
+    return File(WriteBmp(fields));
+}
+
+BmpFields Sample24()
+{
+    BmpFields f;
+    f.Width = 3;
+    f.Height = 2;
+    f.BitCount = 24;
+    f.Pixels = PackRows(AsValues(kSample), 24);
+    return f;
+}
+
+BmpFields SampleIndexed(int bitCount)
+{
+    BmpFields f;
+    f.Width = 3;
+    f.Height = 2;
+    f.BitCount = static_cast<std::uint16_t>(bitCount);
+    f.Palette = kSamplePalette;
+    f.Palette.resize(std::size_t{1} << bitCount, kBlack);
+    f.Pixels = PackRows(kSampleIndices, bitCount);
+    return f;
+}
+
+const QString kCannotRead = QStringLiteral("ビットマップイメージを読み込めません: ");
+
+// Each test runs in a fresh temporary current directory.
+class InTemporaryDirectory : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Previous_ = QDir::currentPath();
+        ASSERT_TRUE(Directory_.isValid());
+        ASSERT_TRUE(QDir::setCurrent(Directory_.path()));
+        Path_ = QFileInfo(Directory_.path()).canonicalFilePath();
+    }
+    void TearDown() override { QDir::setCurrent(Previous_); }
+
+    QTemporaryDir Directory_;
+    QString Previous_;
+    QString Path_;
+};
+
+class Loading : public InTemporaryDirectory, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void Check(const Case& c);
+};
+
+void Loading::Check(const Case& c)
+{
+    ASSERT_NO_FATAL_FAILURE(c.Prepare());
+    if (IsSkipped()) {
+        return;
+    }
+    TBitmap bitmap;
+    QString thrown;
+    bool isOpen = false, isRead = false, isInvalid = false, isBitmapError = false;
+    try {
+        bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+    } catch (const std::exception& e) { // as the window catches it
+        thrown = QString::fromUtf8(e.what());
+        isBitmapError = dynamic_cast<const EBitmapError*>(&e) != nullptr;
+        isOpen = dynamic_cast<const EFOpenError*>(&e) != nullptr;
+        isRead = dynamic_cast<const EReadError*>(&e) != nullptr;
+        isInvalid = dynamic_cast<const EInvalidGraphic*>(&e) != nullptr;
+    }
+
+    switch (c.Expect) {
+    case Outcome::Loads: {
+        ASSERT_TRUE(thrown.isEmpty()) << thrown.toStdString();
+        ASSERT_FALSE(bitmap.Empty());
+        EXPECT_EQ(bitmap.Width(), c.Width);
+        EXPECT_EQ(bitmap.Height(), c.Height);
+        EXPECT_TRUE(bitmap.Transparent());
+        EXPECT_EQ(bitmap.TransparentColor(), c.Key);
+        const QImage& picture = bitmap.Picture();
+        EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(picture.size(), QSize(c.Width, c.Height));
+        for (std::size_t y = 0; y < c.Pixels.size(); ++y) {
+            for (std::size_t x = 0; x < c.Pixels[y].size(); ++x) {
+                const QRgb colour = c.Pixels[y][x];
+                const QRgb expected = colour == c.Key ? 0u : colour;
+                EXPECT_EQ(picture.pixel(int(x), int(y)), expected)
+                    << "pixel " << x << "," << y << std::hex << " stored colour " << colour;
+            }
+        }
+        break;
+    }
+    case Outcome::Empty:
+        ASSERT_TRUE(thrown.isEmpty()) << thrown.toStdString();
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_TRUE(bitmap.Picture().isNull());
+        EXPECT_EQ(bitmap.Width(), 0);
+        EXPECT_FALSE(bitmap.Transparent());
+        break;
+    case Outcome::OpenError:
+        EXPECT_TRUE(isOpen) << thrown.toStdString();
+        EXPECT_EQ(thrown, c.Message.arg(Path_));
+        break;
+    case Outcome::ReadError:
+        EXPECT_TRUE(isRead) << thrown.toStdString();
+        EXPECT_EQ(thrown, c.Message);
+        break;
+    case Outcome::NotABitmap:
+        EXPECT_TRUE(isInvalid) << thrown.toStdString();
+        EXPECT_EQ(thrown, c.Message);
+        break;
+    case Outcome::Undecodable:
+        EXPECT_TRUE(isInvalid) << thrown.toStdString();
+        EXPECT_TRUE(thrown.startsWith(kCannotRead)) << thrown.toStdString();
+        EXPECT_TRUE(thrown.contains(c.Message)) << thrown.toStdString();
+        EXPECT_GT(thrown.size(), kCannotRead.size()) << "no reason given";
+        break;
+    }
+    if (c.Expect != Outcome::Loads && c.Expect != Outcome::Empty) {
+        EXPECT_TRUE(isBitmapError);
+        EXPECT_TRUE(bitmap.Empty()) << "a failed load left a picture";
+    }
+}
+
+Case Loads(std::string name, std::function<void()> prepare, int width, int height, QRgb key,
+           Picture pixels = {})
+{
+    Case c;
+    c.Name = std::move(name);
+    c.Prepare = std::move(prepare);
+    c.Expect = Outcome::Loads;
+    c.Width = width;
+    c.Height = height;
+    c.Key = key;
+    c.Pixels = std::move(pixels);
+    return c;
+}
+
+Case Fails(std::string name, std::function<void()> prepare, Outcome outcome, QString message = {})
+{
+    Case c;
+    c.Name = std::move(name);
+    c.Prepare = std::move(prepare);
+    c.Expect = outcome;
+    c.Message = std::move(message);
+    return c;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
+// ---------------------------------------------------------------------------
+// How each kind of file comes out, sorted before decoding.
+
+std::vector<Case> FileCases()
+{
+    std::vector<Case> cases;
+    cases.push_back(Loads("Valid24Bit", File(Sample24()), 3, 2, kBlue, kSample));
+    cases.push_back(Fails("ZeroBytes", File(QByteArray()), Outcome::Empty));
+    cases.push_back(Fails("FiveBytesEvenStartingWithBM", File(QByteArray("BM\0\0\0", 5)),
+                          Outcome::ReadError, QStringLiteral("ストリームからの読み込みエラー")));
+    cases.push_back(Fails("ThirteenBytes", File(WriteBmp(Sample24()).left(13)), Outcome::ReadError,
+                          QStringLiteral("ストリームからの読み込みエラー")));
+    cases.push_back(Fails("FourteenBytesNotBM", File(QByteArray(14, 'x')), Outcome::NotABitmap,
+                          QStringLiteral("ビットマップイメージが不正です")));
+    cases.push_back(Fails("TwentyBytesNotBM", File(QByteArray("GIF89a").leftJustified(20, '\0')),
+                          Outcome::NotABitmap, QStringLiteral("ビットマップイメージが不正です")));
+    cases.push_back(Fails("OnlyTheFileHeader", File(WriteBmp(Sample24()).left(14)),
+                          Outcome::Undecodable, QStringLiteral("情報ヘッダーがありません")));
+    cases.push_back(Fails("TruncatedAfterBM", File(WriteBmp(Sample24()).left(40)),
+                          Outcome::Undecodable, QStringLiteral("途中で切れています")));
+    cases.push_back(Fails(
+        "Directory", [] { ASSERT_TRUE(QDir().mkdir(QStringLiteral("red1.bmp"))); },
+        Outcome::OpenError,
+        QStringLiteral("ファイル \"%1/red1.bmp\". Is a directory は開けません")));
+    cases.push_back(Fails(
+        "Missing", [] {}, Outcome::OpenError,
+        QStringLiteral("ファイル \"%1/red1.bmp\". No such file or directory は開けません")));
+    cases.push_back(Fails(
+        "Unreadable",
+        [] {
+            if (geteuid() == 0) {
+                GTEST_SKIP() << "root reads any file";
+            }
+            Write(WriteBmp(Sample24()));
+            ASSERT_TRUE(QFile::setPermissions(QStringLiteral("red1.bmp"), {}));
+        },
+        Outcome::OpenError,
+        QStringLiteral("ファイル \"%1/red1.bmp\". Permission denied は開けません")));
+    {
+        // Bottom-left is black, yet white is the transparent colour.
+        BmpFields f;
+        f.Width = 3;
+        f.Height = 2;
+        f.BitCount = 1;
+        f.Palette = {kBlack, kWhite};
+        f.Pixels = PackRows({{1, 0, 1}, {0, 1, 1}}, 1);
+        cases.push_back(Loads("MonochromeWhiteIsTransparent", File(f), 3, 2, kWhite,
+                              {{kWhite, kBlack, kWhite}, {kBlack, kWhite, kWhite}}));
+    }
+    {
+        QByteArray huge = WriteBmp(Sample24());
+        huge.resize(kMaxBmpFileBytes + 1, '\0');
+        cases.push_back(Fails("LongerThanTheReadCap", File(huge), Outcome::Undecodable,
+                              QStringLiteral("64 MiB を超えています")));
+    }
+    return cases;
+}
+
+TEST_P(Loading, SortsFailuresBeforeDecoding)
+{
+    Check(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Loading, ::testing::ValuesIn(FileCases()), CaseName);
+
+// ---------------------------------------------------------------------------
+// Hostile and unusual headers: none may crash or allocate without bound; each
+// loads or is refused with a reason.
+
+QByteArray Rle(std::initializer_list<int> codes)
+{
+    return Bytes(codes);
+}
+
+std::vector<Case> HostileCases()
+{
+    std::vector<Case> cases;
+    auto with = [](auto change) {
+        BmpFields f = Sample24();
+        change(f);
+        return File(f);
+    };
+
+    cases.push_back(
+        Fails("Huge100000x100000", with([](BmpFields& f) { f.Width = f.Height = 100000; }),
+              Outcome::Undecodable, QStringLiteral("幅 100000、高さ 100000 は大きすぎます")));
+    cases.push_back(Fails("HeightIntMin", with([](BmpFields& f) { f.Height = INT_MIN; }),
+                          Outcome::Undecodable, QStringLiteral("大きすぎます")));
+    cases.push_back(Fails("WidthZero", with([](BmpFields& f) { f.Width = 0; }),
+                          Outcome::Undecodable, QStringLiteral("幅 0、高さ 2 は不正です")));
+    cases.push_back(Fails("HeightZero", with([](BmpFields& f) { f.Height = 0; }),
+                          Outcome::Undecodable, QStringLiteral("幅 3、高さ 0 は不正です")));
+    cases.push_back(Fails("WidthNegative", with([](BmpFields& f) { f.Width = -3; }),
+                          Outcome::Undecodable, QStringLiteral("幅 -3、高さ 2 は不正です")));
+    cases.push_back(Loads("HeightNegativeIsTopDown", with([](BmpFields& f) {
+                              f.Height = -2;
+                              f.Pixels = PackRows(AsValues(kSample), 24, true);
+                          }),
+                          3, 2, kBlue, kSample));
+    cases.push_back(Fails("PixelDataTruncated",
+                          with([](BmpFields& f) { f.Pixels = f.Pixels.left(12 + 5); }),
+                          Outcome::Undecodable, QStringLiteral("画素データが途中で切れています")));
+    cases.push_back(Fails("DataOffsetPastTheEnd", with([](BmpFields& f) { f.DataOffset = 5000; }),
+                          Outcome::Undecodable, QStringLiteral("画素データがありません")));
+    cases.push_back(Fails("InfoHeaderCutShort", File(WriteBmp(Sample24()).left(30)),
+                          Outcome::Undecodable,
+                          QStringLiteral("情報ヘッダーが途中で切れています")));
+    cases.push_back(Fails("InfoHeaderSize13", with([](BmpFields& f) { f.InfoSize = 13; }),
+                          Outcome::Undecodable,
+                          QStringLiteral("情報ヘッダーの大きさ 13 は不正です")));
+    cases.push_back(Fails("BitCount7", with([](BmpFields& f) { f.BitCount = 7; }),
+                          Outcome::Undecodable, QString()));
+    cases.push_back(Fails("Rle8On24Bit", with([](BmpFields& f) { f.Compression = 1; }),
+                          Outcome::Undecodable, QString()));
+    {
+        BmpFields f = SampleIndexed(8);
+        f.Palette.resize(4);
+        f.Pixels.clear();
+        f.ColorsUsed = 200;
+        cases.push_back(Fails("PaletteLargerThanTheFile", File(f), Outcome::Undecodable,
+                              QStringLiteral("パレット (200 色) が途中で切れています")));
+        f.ColorsUsed = 257;
+        cases.push_back(Fails("PaletteOver256Colours", File(f), Outcome::Undecodable,
+                              QStringLiteral("パレットの色数 257 は不正です")));
+        f.ColorsUsed = 0xffffffff;
+        cases.push_back(Fails("PaletteCountAllOnes", File(f), Outcome::Undecodable,
+                              QStringLiteral("パレットの色数 4294967295 は不正です")));
+    }
+
+    // Each depth holds the same picture; 16-bit colours use 5 bits a channel.
+    cases.push_back(Loads("Depth1NoWhiteInPalette",
+                          [] {
+                              BmpFields f = SampleIndexed(1);
+                              f.Palette = {kRed, kBlue};
+                              f.Pixels = PackRows({{0, 1, 0}, {1, 1, 0}}, 1);
+                              Write(WriteBmp(f));
+                          },
+                          3, 2, kWhite, {{kRed, kBlue, kRed}, {kBlue, kBlue, kRed}}));
+    cases.push_back(Loads("Depth4", File(SampleIndexed(4)), 3, 2, kBlue, kSample));
+    cases.push_back(Loads("Depth8", File(SampleIndexed(8)), 3, 2, kBlue, kSample));
+    {
+        // 16-bit pixels keep the top 5 (or 6) bits of a channel and read back
+        // with the low bits clear: white comes out as f8f8f8 (f8fcf8 for 565).
+        struct Layout
+        {
+            const char* Name;
+            std::uint32_t Compression;
+            int GreenBits;
+        };
+        for (const Layout& layout :
+             {Layout{"Depth16", 0, 5}, Layout{"Depth16Bitfields565", 3, 6}}) {
+            const int g = layout.GreenBits;
+            std::vector<std::vector<std::uint32_t>> words;
+            Picture expected;
+            for (const auto& row : kSample) {
+                words.emplace_back();
+                expected.emplace_back();
+                for (QRgb c : row) {
+                    const std::uint32_t r5 = qRed(c) >> 3, gg = qGreen(c) >> (8 - g),
+                                        b5 = qBlue(c) >> 3;
+                    words.back().push_back(r5 << (5 + g) | gg << 5 | b5);
+                    expected.back().push_back(qRgb(int(r5 << 3), int(gg << (8 - g)), int(b5 << 3)));
+                }
+            }
+            BmpFields f = Sample24();
+            f.BitCount = 16;
+            f.Compression = layout.Compression;
+            if (layout.Compression == 3) {
+                f.Masks[0] = 0xf800;
+                f.Masks[1] = 0x07e0;
+                f.Masks[2] = 0x001f;
+            }
+            f.Pixels = PackRows(words, 16);
+            cases.push_back(Loads(layout.Name, File(f), 3, 2, 0xff0000f8, expected));
+        }
+    }
+    cases.push_back(Loads("Depth24", File(Sample24()), 3, 2, kBlue, kSample));
+    {
+        // The fourth byte is 0, as most writers leave it; the picture is opaque.
+        auto values = AsValues(kSample);
+        for (auto& row : values) {
+            for (auto& v : row) {
+                v &= 0x00ffffff;
+            }
+        }
+        BmpFields f = Sample24();
+        f.BitCount = 32;
+        f.Pixels = PackRows(values, 32);
+        cases.push_back(Loads("Depth32", File(f), 3, 2, kBlue, kSample));
+    }
+    cases.push_back(
+        Loads("CoreHeader24", with([](BmpFields& f) { f.InfoSize = 12; }), 3, 2, kBlue, kSample));
+    {
+        // Alpha in the file does not count: only the transparent colour is.
+        auto values = AsValues(kSample);
+        values[0][0] = (values[0][0] & 0x00ffffff) | 0x80000000;
+        values[0][1] = values[0][1] & 0x00ffffff;
+        BmpFields f = Sample24();
+        f.InfoSize = 108;
+        f.BitCount = 32;
+        f.Compression = 3;
+        f.Masks[0] = 0x00ff0000;
+        f.Masks[1] = 0x0000ff00;
+        f.Masks[2] = 0x000000ff;
+        f.Masks[3] = 0xff000000;
+        f.Pixels = PackRows(values, 32);
+        cases.push_back(Loads("V4Header32BitWithAlpha", File(f), 3, 2, kBlue, kSample));
+    }
+    cases.push_back(
+        Loads("V5Header24", with([](BmpFields& f) { f.InfoSize = 124; }), 3, 2, kBlue, kSample));
+    {
+        BmpFields f = SampleIndexed(8);
+        f.Compression = 1;
+        // Bottom row: 0 1 0, end of line; top row: 1 2 3 as an absolute run
+        // (padded to a word), end of bitmap.
+        f.Pixels = Rle({1, 0, 1, 1, 1, 0, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1});
+        cases.push_back(Loads("Rle8", File(f), 3, 2, kBlue, kSample));
+    }
+    {
+        BmpFields f = SampleIndexed(4);
+        f.Compression = 2;
+        // Bottom row: 0 1 0 as an alternating run; top row: 1 2 3 absolute.
+        f.Pixels = Rle({3, 0x01, 0, 0, 0, 3, 0x12, 0x30, 0, 1});
+        cases.push_back(Loads("Rle4", File(f), 3, 2, kBlue, kSample));
+    }
+    // The same faults in both RLE depths. A run of index 1 is {n, one}; a
+    // stored pair of pixels 1 and 2 is the byte pair.
+    for (const int depth : {8, 4}) {
+        const std::string prefix = depth == 8 ? "Rle8" : "Rle4";
+        const int one = depth == 8 ? 1 : 0x11;
+        const QByteArray pair = depth == 8 ? Bytes({1, 2}) : Bytes({0x12, 0});
+        BmpFields f = SampleIndexed(depth);
+        f.Compression = depth == 8 ? 1 : 2;
+        auto add = [&](const char* name, const QByteArray& data, auto&& expect) {
+            f.Pixels = data;
+            cases.push_back(expect(prefix + name, File(f)));
+        };
+        auto refused = [](const char* fragment) {
+            return [fragment](std::string name, std::function<void()> prepare) {
+                return Fails(std::move(name), std::move(prepare), Outcome::Undecodable,
+                             QString::fromUtf8(fragment));
+            };
+        };
+        auto loads = [](QRgb key, Picture pixels) {
+            return [key, pixels](std::string name, std::function<void()> prepare) {
+                return Loads(std::move(name), std::move(prepare), 3, 2, key, pixels);
+            };
+        };
+
+        // Pixels the data does not reach take index 0 (blue), always.
+        add("NoEndMarker", Rle({1, one, 0, 0}),
+            loads(kRed, {{kBlue, kBlue, kBlue}, {kRed, kBlue, kBlue}}));
+        add("MoveSkipsPixels", Rle({1, one, 0, 2, 0, 1}) + Rle({2, one, 0, 1}),
+            loads(kRed, {{kBlue, kRed, kRed}, {kRed, kBlue, kBlue}}));
+        add("EarlyEndOfLine", Rle({1, one, 0, 0, 1, one, 0, 1}),
+            loads(kRed, {{kRed, kBlue, kBlue}, {kRed, kBlue, kBlue}}));
+        add("EndsOnAnEscape", Rle({3, one, 0}),
+            loads(kRed, {{kBlue, kBlue, kBlue}, {kRed, kRed, kRed}}));
+
+        add("RunLongerThanTheRow", Rle({200, one, 0, 1}), refused("行 0 の終わりを越えています"));
+        add("RunPastTheRowOnTheTopRow", Rle({3, one, 0, 0, 2, one, 2, one}),
+            refused("行 1 の終わりを越えています"));
+        add("AbsoluteRunPastTheRow", Rle({0, 4}) + pair + pair,
+            refused("行 0 の終わりを越えています"));
+        add("MoveBelowThePicture", Rle({1, one, 0, 2, 1, 100, 0, 1}),
+            refused("RLE の移動が画像の外に出ています"));
+        add("MovePastTheRow", Rle({1, one, 0, 2, 5, 0, 0, 1}),
+            refused("RLE の移動が画像の外に出ています"));
+        add("MoveCutShort", Rle({1, one, 0, 2, 1}),
+            refused("RLE データが連続の途中で終わっています"));
+        add("RunCutShort", Rle({1, one, 2}), refused("RLE データが連続の途中で終わっています"));
+        add("AbsoluteRunPastTheData", Rle({0, 3}) + pair.left(1),
+            refused("RLE データが連続の途中で終わっています"));
+        add("EveryFaultAtOnce", Rle({200, one, 0, 2, 100, 100, 0, 250, 1, 2}), refused("RLE"));
+    }
+    {
+        // Qt reads top-down RLE too; the first row of data is the top one.
+        BmpFields f = SampleIndexed(8);
+        f.Compression = 1;
+        f.Height = -2;
+        f.Pixels = Rle({1, 1, 0, 1});
+        cases.push_back(Loads("Rle8TopDown", File(f), 3, 2, kBlue,
+                              {{kRed, kBlue, kBlue}, {kBlue, kBlue, kBlue}}));
+    }
+    {
+        // A tiny compressed file may declare a picture up to the cap, no more.
+        BmpFields f = SampleIndexed(8);
+        f.Compression = 1;
+        f.Width = 4096;
+        f.Height = 4096;
+        f.Pixels = Rle({0, 1});
+        cases.push_back(Loads("Rle8AtThePictureCap", File(f), 4096, 4096, kBlue));
+        f.Width = 4097;
+        cases.push_back(Fails("Rle8OverThePictureCap", File(f), Outcome::Undecodable,
+                              QStringLiteral("幅 4097、高さ 4096 は大きすぎます (上限 64 MiB)")));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, Loading, ::testing::ValuesIn(HostileCases()), CaseName);
+
+// ---------------------------------------------------------------------------
+
+using Reloading = InTemporaryDirectory;
+
+TEST_F(Reloading, FailedLoadKeepsThePreviousPicture)
+{
+    Write(WriteBmp(Sample24()));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+    const QImage before = bitmap.Picture();
+
+    Write(QByteArray(20, 'x'));
+    EXPECT_THROW(bitmap.LoadFromFile(QStringLiteral("red1.bmp")), EInvalidGraphic);
+    EXPECT_THROW(bitmap.LoadFromFile(QStringLiteral("red2.bmp")), EFOpenError);
+    EXPECT_EQ(bitmap.Picture(), before);
+    EXPECT_EQ(bitmap.TransparentColor(), kBlue);
+}
+
+TEST_F(Reloading, ZeroBytesEmptyABitmapThatHeldAPicture)
+{
+    Write(WriteBmp(Sample24()));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+    ASSERT_FALSE(bitmap.Empty());
+
+    Write(QByteArray());
+    bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_FALSE(bitmap.Transparent());
+    EXPECT_EQ(bitmap.TransparentColor(), 0u);
+}
+
+TEST(LoadingBytes, AgreesWithLoadingTheFile)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(WriteBmp(Sample24()));
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.TransparentColor(), kBlue);
+    EXPECT_THROW(bitmap.LoadFromBytes(QByteArray("BM", 2)), EReadError);
+}
+
+} // namespace
