@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the bitmap loader. A refusal (EBitmapError) is an
+// answer; a crash, a sanitizer report, any other exception, an allocation over
+// the fuzzer's cap, or a loaded picture that breaks TBitmap's promises is a
+// finding.
+
+#include "BitmapErrors.h"
+#include "TBitmap.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Broken(const char* what)
+{
+    std::fprintf(stderr, "bmp_fuzz: loaded picture breaks a promise: %s\n", what);
+    std::abort();
+}
+
+void CheckPicture(const TBitmap& bitmap, std::size_t size)
+{
+    if (bitmap.Empty()) {
+        if (size != 0) {
+            Broken("empty picture from non-empty bytes");
+        }
+        return;
+    }
+    const QImage& picture = bitmap.Picture();
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        Broken("format");
+    }
+    if (picture.width() != bitmap.Width() || picture.height() != bitmap.Height() ||
+        picture.width() <= 0 || picture.height() <= 0) {
+        Broken("size");
+    }
+    const QRgb key = bitmap.TransparentColor();
+    if (!bitmap.Transparent() || qAlpha(key) != 0xff) {
+        Broken("transparent colour");
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (line[x] != 0 && (qAlpha(line[x]) != 0xff || line[x] == key)) {
+                Broken("a pixel neither cleared nor opaque");
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromBytes(bytes);
+    } catch (const EBitmapError&) {
+        return 0;
+    }
+    CheckPicture(bitmap, size);
+    return 0;
+}
