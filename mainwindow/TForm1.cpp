@@ -9,6 +9,8 @@ TFishImages FishImages{};
 
 TForm1::TForm1(PauseCounts pause, QWidget* parent) : TForm(parent), pause_(pause)
 {
+    // The stored pictures live in this static library's resources.
+    Q_INIT_RESOURCE(assets);
     setupUi(this);
     Loaded();
 }

@@ -10,6 +10,7 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
     setAutoFillBackground(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMargin(1);
+    setIndent(0); // a framed label would otherwise indent by half an "x"
 }
 
 QSize TStaticText::AutoSize() const
