@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -98,22 +97,23 @@ struct Layout
     qint64 Width = 0;
     qint64 Rows = 0;
     bool TopDown = false;
-    // For RLE data: the pixels the runs write, bottom row first.
-    std::vector<bool> RleWritten;
+    // Where RLE8 or RLE4 data starts; -1 for other layouts.
+    qint64 RleStart = -1;
 };
 
-// Walks RLE8 or RLE4 data from start as the decoder will. Refuses data that
-// would make it write past the end of a row, move outside the picture or run
-// out of bytes inside a run; the decoder handles those by clipping, wrapping
-// into the neighbouring row or reading bytes it does not have. Returns the
-// pixels written; a move, an early end of line or of the data skips pixels.
-std::vector<bool> WalkRle(const QByteArray& bytes, qint64 start, qint64 width, qint64 rows,
-                          int bitCount)
+// Walks RLE8 or RLE4 data as the decoder will. Refuses data that would make it
+// write past the end of a row, move outside the picture or run out of bytes
+// inside a run; the decoder handles those by clipping, by wrapping into the
+// neighbouring row or by using bytes it never read. Calls skip(row, from, to)
+// for each stretch of a row the data leaves unwritten (by a move, an early end
+// of line or an early end of the data); rows are counted in stored order.
+template <typename Skip> void WalkRle(const QByteArray& bytes, const Layout& layout, Skip&& skip)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qint64 size = bytes.size();
-    std::vector<bool> written(static_cast<std::size_t>(width * rows), false);
-    qint64 at = start;
+    const qint64 width = layout.Width;
+    const qint64 rows = layout.Rows;
+    qint64 at = layout.RleStart;
     qint64 x = 0;
     qint64 y = 0;
     auto write = [&](qint64 count) {
@@ -122,9 +122,24 @@ std::vector<bool> WalkRle(const QByteArray& bytes, qint64 start, qint64 width, q
                                  .arg(count)
                                  .arg(y));
         }
-        const auto first = written.begin() + static_cast<std::ptrdiff_t>(y * width + x);
-        std::fill(first, first + static_cast<std::ptrdiff_t>(count), true);
         x += count;
+    };
+    // Leaves the rest of row y and the rows up to (not including) toRow
+    // unwritten, then goes to toX in toRow.
+    auto skipTo = [&](qint64 toRow, qint64 toX) {
+        if (toRow == y) {
+            skip(y, x, toX);
+        } else {
+            skip(y, x, width);
+            for (qint64 row = y + 1; row < toRow && row < rows; ++row) {
+                skip(row, 0, width);
+            }
+            if (toRow < rows) {
+                skip(toRow, 0, toX);
+            }
+        }
+        x = toX;
+        y = toRow;
     };
     const QString endsInsideARun = QStringLiteral("RLE データが連続の途中で終わっています");
 
@@ -143,22 +158,22 @@ std::vector<bool> WalkRle(const QByteArray& bytes, qint64 start, qint64 width, q
         }
         const int code = data[at++];
         if (code == 0) { // end of line
-            x = 0;
-            ++y;
+            skipTo(y + 1, 0);
         } else if (code == 1) { // end of bitmap
             break;
         } else if (code == 2) { // move right and up
             if (at + 2 > size) {
                 ThrowUndecodable(endsInsideARun);
             }
-            x += data[at];
-            y += data[at + 1];
+            const qint64 toX = x + data[at];
+            const qint64 toRow = y + data[at + 1];
             at += 2;
-            if (x >= width || y >= rows) {
+            if (toX >= width || toRow >= rows) {
                 ThrowUndecodable(QStringLiteral("RLE の移動が画像の外に出ています"));
             }
+            skipTo(toRow, toX);
         } else { // code pixels stored as they are, padded to a 16-bit word
-            const qint64 stored = bitCount == 8 ? code : (code + 1) / 2;
+            const qint64 stored = layout.BitCount == 8 ? code : (code + 1) / 2;
             if (at + stored > size) {
                 ThrowUndecodable(endsInsideARun);
             }
@@ -166,7 +181,9 @@ std::vector<bool> WalkRle(const QByteArray& bytes, qint64 start, qint64 width, q
             at += stored + (stored & 1);
         }
     }
-    return written;
+    if (y < rows) {
+        skipTo(rows, 0);
+    }
 }
 
 // Refuses, before decoding, headers that are cut short or declare a picture
@@ -256,28 +273,27 @@ Layout CheckHeader(const QByteArray& bytes)
         }
     } else if ((compression == kCompressionRle8 && bitCount == 8) ||
                (compression == kCompressionRle4 && bitCount == 4)) {
-        layout.RleWritten = WalkRle(bytes, pixelStart, width, rows, bitCount);
+        layout.RleStart = pixelStart;
+        WalkRle(bytes, layout, [](qint64, qint64, qint64) {});
     }
     return layout;
 }
 
 // The decoder leaves the pixels that RLE data skips as it found the memory;
 // they become index 0, the first palette colour.
-void ClearSkippedPixels(const Layout& layout, QImage& image)
+void ClearSkippedPixels(const QByteArray& bytes, const Layout& layout, QImage& image)
 {
-    if (layout.RleWritten.empty() || image.format() != QImage::Format_Indexed8 ||
+    if (layout.RleStart < 0 || image.format() != QImage::Format_Indexed8 ||
         image.width() != layout.Width || image.height() != layout.Rows) {
         return;
     }
-    for (qint64 y = 0; y < layout.Rows; ++y) {
-        const qint64 row = layout.TopDown ? y : layout.Rows - 1 - y;
-        uchar* line = image.scanLine(static_cast<int>(row));
-        for (qint64 x = 0; x < layout.Width; ++x) {
-            if (!layout.RleWritten[static_cast<std::size_t>(y * layout.Width + x)]) {
-                line[x] = 0;
-            }
+    WalkRle(bytes, layout, [&](qint64 row, qint64 from, qint64 to) {
+        if (from < to) {
+            const qint64 line = layout.TopDown ? row : layout.Rows - 1 - row;
+            std::memset(image.scanLine(static_cast<int>(line)) + from, 0,
+                        static_cast<std::size_t>(to - from));
         }
-    }
+    });
 }
 
 } // namespace
@@ -373,6 +389,6 @@ DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
     if (!reader.read(&image) || image.isNull()) {
         ThrowUndecodable(reader.errorString());
     }
-    ClearSkippedPixels(layout, image);
+    ClearSkippedPixels(bytes, layout, image);
     return {image, layout.BitCount};
 }
