@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QSize>
-
 #include <array>
 
 class TBitmap;

@@ -8,8 +8,10 @@ QColor SystemColors::FromName(QStringView name, const QPalette& palette)
         QRgb rgb;
     };
     static constexpr Fixed fixed[] = {
-        {u"clBlack", qRgb(0, 0, 0)},       {u"clWhite", qRgb(255, 255, 255)},
-        {u"clNavy", kNavy},                {u"clSkyBlue", kSkyBlue},
+        {u"clBlack", qRgb(0, 0, 0)},
+        {u"clWhite", qRgb(255, 255, 255)},
+        {u"clNavy", kNavy},
+        {u"clSkyBlue", kSkyBlue},
     };
     for (const Fixed& entry : fixed)
         if (entry.name == name)

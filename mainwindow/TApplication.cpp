@@ -6,12 +6,6 @@
 #include <QIcon>
 #include <QMessageBox>
 
-namespace {
-
-TApplication::ExceptionSink exceptionSink = nullptr;
-
-} // namespace
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("aquarium"));
@@ -25,18 +19,9 @@ QString TApplication::Title()
     return ApplicationTitleFromPath(applicationFilePath());
 }
 
-void TApplication::SetExceptionSinkForTesting(ExceptionSink sink)
-{
-    exceptionSink = sink;
-}
-
 void TApplication::ShowException(const std::exception& error)
 {
     const QString text = MessageWithFullStop(QString::fromUtf8(error.what()));
-    if (exceptionSink != nullptr) {
-        exceptionSink(Title(), text);
-        return;
-    }
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
     box.exec();
 }
@@ -44,10 +29,12 @@ void TApplication::ShowException(const std::exception& error)
 void SubstituteJapaneseFonts()
 {
     // Proportional and fixed-pitch Gothic faces, best first.
-    const QStringList proportional{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP",
-                                   "Noto Sans JP", "VL PGothic", "TakaoPGothic", "Droid Sans Fallback"};
-    const QStringList fixedPitch{"IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic",
-                                 "Noto Sans CJK JP", "VL Gothic", "TakaoGothic", "Droid Sans Fallback"};
+    const QStringList proportional{"IPAPGothic",         "IPAGothic",  "Noto Sans CJK JP",
+                                   "Noto Sans JP",       "VL PGothic", "TakaoPGothic",
+                                   "Droid Sans Fallback"};
+    const QStringList fixedPitch{
+        "IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic",         "Noto Sans CJK JP",
+        "VL Gothic", "TakaoGothic",           "Droid Sans Fallback"};
     const QStringList installed = QFontDatabase::families();
     auto firstInstalled = [&installed](const QStringList& candidates) {
         QStringList found;

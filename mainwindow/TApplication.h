@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <exception>
 
 // The application object: its title and icon, the Japanese fonts standing in
@@ -22,16 +21,11 @@ public:
     // message with a full stop added.
     static void ShowException(const std::exception& error);
 
-    // Lets a test see what the error box would show instead of a modal box.
-    using ExceptionSink = void (*)(const QString& caption, const QString& text);
-    static void SetExceptionSinkForTesting(ExceptionSink sink);
-
     // Creates the main window (its creation handler runs while it is built)
     // and shows it.
     template <typename Form> static void CreateForm(Form*& form)
     {
         form = new Form();
-        form->setWindowIconText(Title());
         form->show();
     }
 

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRegion>
-
 #include <functional>
 
 class TBitmap;

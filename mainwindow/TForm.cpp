@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
-
 #include <exception>
 
 TForm::TForm(QWidget* parent)
@@ -21,9 +20,8 @@ TForm::TForm(QWidget* parent)
         bar->hide();
         bar->setAutoFillBackground(true);
         bar->setFocusPolicy(Qt::NoFocus);
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value()));
-        });
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value())); });
     }
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FollowFocus(now); });
@@ -32,6 +30,7 @@ TForm::TForm(QWidget* parent)
 void TForm::Loaded()
 {
     ApplyStoredSettings();
+    setWindowIconText(TApplication::Title());
     try {
         emit Create();
     } catch (const std::exception& error) {
@@ -62,8 +61,11 @@ void TForm::ApplyStoredSettings()
     for (QWidget* control : controls) {
         if (!IsControl(control))
             continue;
+        // Only a stored dynamic Color fills a control; a control with a
+        // Color of its own (the paint box) uses it as it sees fit.
+        const bool ownColor = control->metaObject()->indexOfProperty("Color") >= 0;
         const QVariant colorName = control->property("Color");
-        if (colorName.isValid()) {
+        if (colorName.isValid() && !ownColor) {
             const QColor color = SystemColors::FromName(colorName.toString(), palette());
             if (color.isValid()) {
                 QPalette own = control->palette();
@@ -128,6 +130,12 @@ void TForm::FollowFocus(QWidget* now)
 void TForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    FitOuterSize();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
     FitOuterSize();
 }
 

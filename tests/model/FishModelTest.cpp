@@ -1,10 +1,10 @@
-#include "ClockSeededRandom.h"
 #include "FishModel.h"
+
+#include "ClockSeededRandom.h"
 #include "ScriptedRandom.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -109,7 +109,8 @@ struct MoveCase
 };
 
 class FishStepMoves : public ::testing::TestWithParam<MoveCase>
-{};
+{
+};
 
 TEST_P(FishStepMoves, WrapsXAndClampsY)
 {
@@ -150,8 +151,8 @@ TEST(FishModel, SpriteNumberTable)
         int sprite;
     };
     const Row rows[] = {
-        {kLeft, kUp, 1},  {kLeft, kLevel, 2},  {kLeft, kDown, 3}, {kRight, kUp, 4},
-        {kRight, kLevel, 5}, {kRight, kDown, 6}, {0, kLevel, 5},   {9, kUp, 4},
+        {kLeft, kUp, 1},     {kLeft, kLevel, 2}, {kLeft, kDown, 3}, {kRight, kUp, 4},
+        {kRight, kLevel, 5}, {kRight, kDown, 6}, {0, kLevel, 5},    {9, kUp, 4},
     };
     for (const Row& row : rows)
         EXPECT_EQ(SpriteNumber(row.hdir, row.vdir), row.sprite)

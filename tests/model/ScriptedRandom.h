@@ -2,10 +2,9 @@
 
 #include "RandomSource.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 
 // A generator that hands out exactly the draws a test scripted, in order, and

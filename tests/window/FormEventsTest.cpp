@@ -1,0 +1,319 @@
+// Start-up, repaints, the swim run and the failure at start-up, with the
+// window's real handlers and a scripted or logged generator.
+
+#include "BmpFileLoader.h"
+#include "PlatformRandom.h"
+#include "ScriptedRandom.h"
+#include "TApplication.h"
+#include "TBitmap.h"
+#include "TForm1.h"
+#include "WindowTestSupport.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kWater = qRgb(166, 202, 240);
+
+bool SameFish(const TFish& a, const TFish& b)
+{
+    return std::memcmp(&a, &b, sizeof(TFish)) == 0;
+}
+
+// Placement draws answering with a fish heading `hdir` (k = 3: level) at (x, y).
+void ScriptPlacement(ScriptedRandom& random, int hdirDraw, int x, int y)
+{
+    random.Int(2, hdirDraw).Int(8, 3).Int(600, x).Int(400, y);
+}
+
+QImage OnScreen(QWidget& form)
+{
+    return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage AquariumOnScreen(TForm1& form)
+{
+    return OnScreen(form).copy(form.PaintBox1->geometry());
+}
+
+void ShowAndWait(QWidget& form)
+{
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
+TEST(StartUp, PlacesInCreateThenAgainAtTheFirstPaintAndWritesTheTwoLines)
+{
+    SpriteFolder sprites;
+    ScriptedRandom random;
+    ScriptPlacement(random, 0, 100, 50);
+    ScriptPlacement(random, 1, 400, 300);
+    RandomReplaced replaced(random);
+
+    TForm1 form(PauseCounts{0, 0});
+    EXPECT_EQ(replaced.RandomizeCalls(), 1);
+    EXPECT_EQ(Fish.X[0], 100) << "FormCreate places the fish";
+    EXPECT_EQ(Fish.HDir[0], kLeft);
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_NE(FishImages[n], nullptr);
+        EXPECT_FALSE(FishImages[n]->Empty()) << n;
+    }
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Start をクリックする\nと魚が動きます。"));
+    EXPECT_EQ(form.Memo1->blockCount(), 2);
+
+    ShowAndWait(form);
+    EXPECT_TRUE(random.Exhausted()) << "the first paint places the fish again";
+    EXPECT_EQ(Fish.X[0], 400);
+    EXPECT_EQ(Fish.Y[0], 300);
+    const QImage aquarium = AquariumOnScreen(form);
+    EXPECT_EQ(BoundsOfPixelsOtherThan(aquarium, kWater).united(QRect(384, 290, 32, 20)),
+              QRect(384, 290, 32, 20))
+        << "one fish, where the first paint put it";
+    EXPECT_GT(PixelsOtherThan(aquarium, QRect(384, 290, 32, 20), kWater), 100);
+}
+
+class ShownForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        replaced = std::make_unique<RandomReplaced>(random);
+        form = std::make_unique<TForm1>(PauseCounts{1, 1});
+        ShowAndWait(*form);
+        random.bounds.clear();
+        connect = QObject::connect(form->PaintBox1, &TPaintBox::Paint, [this] { ++placements; });
+    }
+    void TearDown() override { QObject::disconnect(connect); }
+
+    SpriteFolder sprites;
+    LoggingRandom random;
+    std::unique_ptr<RandomReplaced> replaced;
+    std::unique_ptr<TForm1> form;
+    int placements = 0;
+    QMetaObject::Connection connect;
+};
+
+TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
+{
+    const TFish fish = FishMove(kRight, kLevel, 200, 100, kRight, kLevel, 200, 100);
+    form->SetScreen();
+    form->DrawFish(fish);
+    // No event is processed between the call and the look at the screen.
+    const QImage aquarium = AquariumOnScreen(*form);
+    EXPECT_EQ(BoundsOfPixelsOtherThan(aquarium, kWater).united(QRect(184, 90, 32, 20)),
+              QRect(184, 90, 32, 20));
+    EXPECT_GT(PixelsOtherThan(aquarium, QRect(184, 90, 32, 20), kWater), 100);
+    EXPECT_EQ(placements, 0);
+    EXPECT_TRUE(random.bounds.empty());
+    EXPECT_TRUE(SameFish(fish, fish)) << "the caller's fish is passed by value";
+}
+
+TEST_F(ShownForm, RunShowsEveryStepAndMatchesAReplayOfTheModel)
+{
+    QStringList counter;
+    QObject::connect(form->Edit1, &QLineEdit::textChanged,
+                     [&counter](const QString& text) { counter << text; });
+    const TFish before = Fish;
+    ClockSeededRandom replayRandom = random.engine;
+
+    form->StartBtn->click();
+
+    QStringList expected;
+    for (int n = 1; n <= 1000; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(counter, expected);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+    TFish replay = before;
+    for (int n = 0; n < 1000; ++n)
+        Step(replay, replayRandom);
+    EXPECT_TRUE(SameFish(Fish, replay)) << "the run is 1000 steps of the model";
+    EXPECT_EQ(placements, 0) << "the run never re-places the fish";
+    EXPECT_EQ(form->ModalResult(), 1) << "Start stores its modal result";
+
+    // What is on the screen is the last step's sprite and nothing else.
+    const int sprite = SpriteNumber(Fish.HDir[0], Fish.VDir[0]);
+    const QRect box(Fish.X[0] - SizeTable[sprite].W, Fish.Y[0] - SizeTable[sprite].H,
+                    2 * SizeTable[sprite].W, 2 * SizeTable[sprite].H);
+    const QImage aquarium = AquariumOnScreen(*form);
+    EXPECT_EQ(PixelsOtherThan(aquarium, aquarium.rect(), kWater),
+              PixelsOtherThan(aquarium, box, kWater));
+}
+
+TEST_F(ShownForm, SecondRunContinuesFromTheFirst)
+{
+    int steps = 0;
+    QObject::connect(form->Edit1, &QLineEdit::textChanged, [&steps] { ++steps; });
+    form->StartBtn->click();
+    const TFish afterFirst = Fish;
+    ClockSeededRandom replayRandom = random.engine;
+    form->StartBtn->click();
+    EXPECT_EQ(steps, 2000);
+    TFish replay = afterFirst;
+    for (int n = 0; n < 1000; ++n)
+        Step(replay, replayRandom);
+    EXPECT_TRUE(SameFish(Fish, replay));
+}
+
+TEST_F(ShownForm, InputDuringARunWaitsUntilItsEnd)
+{
+    QString counterWhenClosed;
+    QObject::connect(form->Edit1, &QLineEdit::textChanged, [this](const QString& text) {
+        if (text == QStringLiteral("500")) {
+            // A click on End and a close request arrive mid-run.
+            QMetaObject::invokeMethod(form->EndBtn, "click", Qt::QueuedConnection);
+            QCoreApplication::postEvent(form.get(), new QCloseEvent);
+        }
+    });
+    QSignalSpy ended(form->EndBtn, &QPushButton::clicked);
+    form->StartBtn->click();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(form->isVisible()) << "nothing handled before the 1000th step";
+    EXPECT_EQ(ended.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(form->isVisible()) << "handled after the run";
+}
+
+TEST_F(ShownForm, RepaintOverTheAquariumPlacesTheFishAnew)
+{
+    form->repaint(form->PaintBox1->geometry());
+    EXPECT_EQ(placements, 1);
+    EXPECT_EQ(random.bounds, kPlacementDraws);
+    const int sprite = SpriteNumber(Fish.HDir[0], Fish.VDir[0]);
+    const QRect box(Fish.X[0] - SizeTable[sprite].W, Fish.Y[0] - SizeTable[sprite].H,
+                    2 * SizeTable[sprite].W, 2 * SizeTable[sprite].H);
+    const QImage aquarium = AquariumOnScreen(*form);
+    EXPECT_EQ(PixelsOtherThan(aquarium, aquarium.rect(), kWater),
+              PixelsOtherThan(aquarium, box, kWater))
+        << "only the newly placed fish shows";
+}
+
+TEST_F(ShownForm, RepaintOfPartOfTheAquariumPlacesButDrawsOnlyInThatPart)
+{
+    // Fish far from the redrawn strip: its sprite is placed but clipped away.
+    ScriptedRandom scripted;
+    ScriptPlacement(scripted, 1, 500, 300);
+    RandomReplaced inner(scripted);
+    const QRect strip(form->PaintBox1->x(), form->PaintBox1->y(), 100, 50);
+    form->repaint(strip);
+    EXPECT_TRUE(scripted.Exhausted());
+    EXPECT_EQ(Fish.X[0], 500);
+    QCoreApplication::processEvents();
+    const QImage aquarium = AquariumOnScreen(*form);
+    EXPECT_EQ(PixelsOtherThan(aquarium, aquarium.rect(), kWater), 0)
+        << "the old fish was wiped and the new one lies outside the redrawn part";
+}
+
+TEST_F(ShownForm, RepaintAwayFromTheAquariumWipesTheFishAndPlacesNone)
+{
+    ASSERT_GT(PixelsOtherThan(AquariumOnScreen(*form), QRect(0, 0, 600, 400), kWater), 0);
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    form->repaint(QRect(0, 560, 859, 30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screenFills, 1);
+    EXPECT_EQ(placements, 0);
+    EXPECT_TRUE(random.bounds.empty());
+    EXPECT_EQ(PixelsOtherThan(AquariumOnScreen(*form), QRect(0, 0, 600, 400), kWater), 0);
+}
+
+TEST_F(ShownForm, RepaintInsideThePictureRunsNeitherHandler)
+{
+    const QImage before = AquariumOnScreen(*form);
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    form->repaint(form->Image1->geometry().adjusted(5, 5, -5, -5));
+    form->Edit1->repaint();
+    form->StartBtn->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screenFills, 0) << "opaque controls repaint without the window beneath";
+    EXPECT_EQ(placements, 0);
+    EXPECT_EQ(AquariumOnScreen(*form), before);
+}
+
+TEST_F(ShownForm, EndClosesTheWindow)
+{
+    form->EndBtn->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+struct FailureRow
+{
+    const char* missing;
+    int failing; // the sprite number whose load fails
+};
+
+class StartUpFailure : public ::testing::TestWithParam<FailureRow>
+{
+};
+
+TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
+{
+    const FailureRow row = GetParam();
+    SpriteFolder sprites({QString::fromLatin1(row.missing)});
+    Fish = TFish{}; // as in a process that has just started
+    FishImages = TFishImages{};
+    ScriptedRandom random; // FormCreate stops before placing: no draw expected yet
+    RandomReplaced replaced(random);
+
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool windowShownBeforeBox = true;
+    AnswerNextMessageBox([&](QMessageBox& box) {
+        caption = box.windowTitle();
+        text = box.text();
+        icon = box.icon();
+        buttons = static_cast<int>(box.buttons().size());
+        windowShownBeforeBox = Form1 != nullptr && Form1->isVisible();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm1*>(widget) && widget->isVisible())
+                windowShownBeforeBox = true;
+    });
+    TForm1 form(PauseCounts{0, 0});
+
+    EXPECT_FALSE(windowShownBeforeBox);
+    EXPECT_EQ(caption, TApplication::Title());
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, 1);
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(row.missing));
+    EXPECT_EQ(text,
+              QStringLiteral("ファイル \"%1\". No such file or directory は開けません.").arg(path));
+    EXPECT_EQ(replaced.RandomizeCalls(), 0) << "the generator stays unseeded";
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        if (n < row.failing) {
+            ASSERT_NE(FishImages[n], nullptr);
+            EXPECT_FALSE(FishImages[n]->Empty());
+        } else if (n == row.failing) {
+            ASSERT_NE(FishImages[n], nullptr);
+            EXPECT_TRUE(FishImages[n]->Empty());
+        } else {
+            EXPECT_EQ(FishImages[n], nullptr);
+        }
+    }
+
+    // The window opens and works; a fish heading right has no sprite left.
+    ScriptPlacement(random, 1, 300, 200);
+    ShowAndWait(form);
+    EXPECT_TRUE(random.Exhausted());
+    EXPECT_EQ(PixelsOtherThan(AquariumOnScreen(form), QRect(0, 0, 600, 400), kWater), 0);
+    form.DrawFish(FishMove(kLeft, kLevel, 290, 200, kRight, kLevel, 300, 200));
+    const int leftVisible = PixelsOtherThan(AquariumOnScreen(form), QRect(0, 0, 600, 400), kWater);
+    EXPECT_EQ(leftVisible > 0, row.failing > 2) << "a fish heading left shows if sprite 2 loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingSprite, StartUpFailure,
+                         ::testing::Values(FailureRow{"red1.bmp", 1}, FailureRow{"red4.bmp", 4}),
+                         [](const auto& info) { return std::to_string(info.param.failing); });
+
+} // namespace
