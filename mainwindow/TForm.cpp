@@ -85,6 +85,7 @@ void TForm::ApplyStoredSettings()
         if (next->parentWidget() == this && (next->focusPolicy() & Qt::TabFocus) &&
             next->isEnabled()) {
             next->setFocus(Qt::OtherFocusReason);
+            FollowFocus(next);
             break;
         }
     }
