@@ -19,11 +19,12 @@ public:
     // Tests may shorten the pause between steps; the program never does.
     explicit TForm1(PauseCounts pause = kSwimPause, QWidget* parent = nullptr);
 
+public slots:
+    // The handlers the window definition binds by name, and the two methods
+    // they call directly (SetImages, DrawFish).
+    void SetScreen();
     void SetImages();
     void DrawFish(TFish fish);
-
-public slots:
-    void SetScreen();
     void InitialFishes();
     void FormCreate();
     void EndBtnClick();
