@@ -1,0 +1,82 @@
+// End closes the window and ends the program with status 0: clicked, or by
+// Enter once Tab has moved the focus off Start. The focus goes Start, End,
+// memo, calendar, counter, empty box; Enter in any of them but the memo
+// presses End (the default button).
+
+#include "AquariumSession.h"
+
+using namespace layout;
+
+namespace {
+
+// Dark or navy text pixels.
+int Ink(const Picture& p)
+{
+    int ink = 0;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x)
+            ink += Red(p.At(x, y)) < 120 ? 1 : 0;
+    return ink;
+}
+
+} // namespace
+
+struct WayToEnd
+{
+    const char* name;
+    Desktop desktop;
+    int tabs; // then Enter; -1: a click on End instead
+};
+
+void PrintTo(const WayToEnd& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class EndsTheProgram : public AquariumTest, public ::testing::WithParamInterface<WayToEnd>
+{
+};
+
+TEST_P(EndsTheProgram, WithStatusZero)
+{
+    const WayToEnd& way = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartAquarium(way.desktop));
+    ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
+    if (way.tabs < 0) {
+        ClickOn(kEnd);
+    } else {
+        Press(Key::Tab, way.tabs);
+        Press(Key::Return);
+    }
+    // Had Enter pressed Start instead, the run would keep it alive for far longer.
+    EXPECT_EQ(ExitStatusWithin(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndsTheProgram,
+    ::testing::Values(WayToEnd{"TabToEndThenEnter", Desktop::Openbox, 1},
+                      WayToEnd{"TabToCalendarThenEnter", Desktop::Openbox, 3},
+                      WayToEnd{"TabToCounterThenEnter", Desktop::Openbox, 4},
+                      WayToEnd{"TabToEmptyBoxThenEnter", Desktop::Openbox, 5},
+                      WayToEnd{"ClickOnEnd", Desktop::Openbox, -1},
+                      WayToEnd{"TabToEndThenEnterWithoutWindowManager", Desktop::BareServer, 1},
+                      WayToEnd{"ClickOnEndWithoutWindowManager", Desktop::BareServer, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two Tabs reach the memo, which takes typing; Enter there is a new line, not
+// End. One Tab on, in the calendar, Enter is End again.
+TEST_F(AquariumTest, EnterInTheMemoKeepsTheProgramRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox));
+    ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
+    const int inkBefore = Ink(GrabClient(kMemo));
+    Press(Key::Tab, 2);
+    Press(Key::X, 6);
+    EXPECT_TRUE(WaitUntil(5s, [&] { return Ink(GrabClient(kMemo)) > inkBefore + 60; }))
+        << "the typed letters did not appear in the memo";
+    Press(Key::Return);
+    EXPECT_EQ(Program().WaitForExit(1s), std::nullopt) << "Enter in the memo ended the program";
+    Press(Key::Tab);
+    Press(Key::Return);
+    EXPECT_EQ(ExitStatusWithin(10s), 0);
+}
