@@ -23,8 +23,14 @@ TForm::TForm(QWidget* parent)
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value())); });
     }
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FollowFocus(now); });
+    followFocus_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { FollowFocus(now); });
+}
+
+TForm::~TForm()
+{
+    // Destroying the controls moves the focus; this form no longer follows it.
+    disconnect(followFocus_);
 }
 
 void TForm::Loaded()

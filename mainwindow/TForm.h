@@ -24,6 +24,7 @@ class TForm : public QWidget
 
 public:
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     // Call once the definition has been loaded into the window: applies the
     // stored settings, then emits Create(). An exception thrown by a Create()
@@ -82,4 +83,5 @@ private:
     QPoint scrollOffset_;
     QScrollBar* horizontalBar_;
     QScrollBar* verticalBar_;
+    QMetaObject::Connection followFocus_;
 };
