@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "AccessibleControls.h"
 #include "ApplicationTitle.h"
 
 #include <QFontDatabase>
@@ -8,6 +9,8 @@
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Before any window exists: Qt keeps the first interface it makes.
+    InstallAccessibleControls();
     setApplicationName(QStringLiteral("aquarium"));
     setDesktopFileName(QStringLiteral("aquarium"));
     setWindowIcon(QIcon(QStringLiteral(":/aquarium.png")));

@@ -2,11 +2,12 @@
 # Runs the built program under valgrind's memcheck on a private Xvfb server:
 # it starts, its window is made smaller (scroll bars) and restored, moved
 # half off the screen and back (the uncovered parts are redrawn), the empty
-# box is typed into and the calendar clicked, and End closes it. A Start
-# run is left out: its busy pause between steps takes far too long under
-# valgrind. Memcheck must find no invalid read or write, no use of an
-# uninitialised value, no bad free (leaks are not counted), and the program
-# must end with status 0.
+# box is typed into and the calendar clicked, and End closes it; then it is
+# started again and Start swims the fish for a few steps (a whole run takes
+# far too long under valgrind: its busy pause between steps is some 20 times
+# slower) before it is stopped. Memcheck must find no invalid read or write,
+# no use of an uninitialised value, no bad free (leaks are not counted), and
+# the program closed by End must end with status 0.
 # Skipped (77) when valgrind, Xvfb or xdotool is missing.
 #
 # usage: MemcheckTest.sh VALGRIND PROGRAM SPRITE_DIR FORM_UI XSESSION_SH SUPPRESSIONS
@@ -39,18 +40,24 @@ done
 
 x_start_server
 x_output="$scratch/program.log"
-(
-    cd "$scratch/run" || exit 1
-    # No session bus, so that libdbus forks no helper to start one.
-    HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/home" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" QT_QPA_PLATFORM=xcb
-    export HOME XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
-    exec "$valgrind" --tool=memcheck --error-exitcode=99 \
-        --errors-for-leak-kinds=none --leak-check=no \
-        --suppressions="$suppressions" --log-file="$scratch/memcheck.%p.log" \
-        "$program"
-) >"$x_output" 2>&1 &
-x_program_pid=$!
+
+# Starts the program under memcheck in the sprite folder.
+start_under_valgrind()
+{
+    (
+        cd "$scratch/run" || exit 1
+        # No session bus, so that libdbus forks no helper to start one.
+        HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/home" \
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" QT_QPA_PLATFORM=xcb
+        export HOME XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+        exec "$valgrind" --tool=memcheck --error-exitcode=99 \
+            --errors-for-leak-kinds=none --leak-check=no \
+            --suppressions="$suppressions" --log-file="$scratch/memcheck.%p.log" \
+            "$program"
+    ) >"$x_output" 2>&1 &
+    x_program_pid=$!
+}
+start_under_valgrind
 
 show_logs()
 {
@@ -88,11 +95,25 @@ $(show_logs)"
 $(show_logs)
 $(cat "$x_output")"
 
+# Again, and this time Start swims the fish: each step draws the counter and
+# the fish at once, under memcheck, until the run is stopped.
+start_under_valgrind
+x_wait_for_form 120
+sleep 2
+start=$(x_control_centre "$form_ui" StartBtn) || x_fail "no StartBtn geometry in $form_ui"
+# shellcheck disable=SC2086 # two numbers
+act mousemove --window "$x_window" $start click 1
+sleep 10
+x_alive "$x_program_pid" || x_fail "the program ended during a run:
+$(show_logs)"
+kill -TERM "$x_program_pid"
+x_wait_for_exit 60 || x_fail "the program still runs 60 s after it was told to stop"
+
 set -- "$scratch"/memcheck.*.log
-[ -f "$1" ] || x_fail "valgrind wrote no log"
+[ "$#" -eq 2 ] || x_fail "expected two valgrind logs, found $#"
 for log in "$@"; do
     grep -q "ERROR SUMMARY: 0 errors" "$log" || x_fail "errors in $log:
 $(cat "$log")"
 done
 grep -h "ERROR SUMMARY" "$@"
-echo "PASS: no memory errors from start to End"
+echo "PASS: no memory errors from start to End, nor during a run"
