@@ -15,40 +15,40 @@ constexpr int kSupersampling = 8;
 constexpr int kCoveredAlpha = 128;
 
 // Scale and place the fish so it fits the sprite with a one-pixel margin all round.
-QTransform fishToSprite(const FishSpriteSpec& spec)
+QTransform fishToSprite(const FishSpritePose& pose)
 {
     QTransform tilt;
-    tilt.rotate(-spec.noseUpDegrees);
+    tilt.rotate(-pose.noseUpDegrees);
     const QRectF bounds = tilt.map(FishPainter::silhouette()).boundingRect();
     const double scale =
-        std::min({1.0, (spec.width - 2.0) / bounds.width(), (spec.height - 2.0) / bounds.height()});
+        std::min({1.0, (pose.width - 2.0) / bounds.width(), (pose.height - 2.0) / bounds.height()});
     QTransform place;
-    place.translate(spec.width / 2.0, spec.height / 2.0);
+    place.translate(pose.width / 2.0, pose.height / 2.0);
     place.scale(scale, scale);
     place.translate(-bounds.center().x(), -bounds.center().y());
     return tilt * place;
 }
 
-QImage renderSupersampled(const FishSpriteSpec& spec)
+QImage renderSupersampled(const FishSpritePose& pose)
 {
-    QImage image(spec.width * kSupersampling, spec.height * kSupersampling,
+    QImage image(pose.width * kSupersampling, pose.height * kSupersampling,
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(kSupersampling, kSupersampling);
-    painter.setTransform(fishToSprite(spec), true);
+    painter.setTransform(fishToSprite(pose), true);
     FishPainter::paint(painter, FishPainter::Detail::Sprite);
     return image;
 }
 
 // Averages each block of subpixels; uncovered pixels become the background, covered ones
 // take the fish colour at full strength.
-QImage resolve(const QImage& big, const FishSpriteSpec& spec)
+QImage resolve(const QImage& big, const FishSpritePose& pose)
 {
-    QImage sprite(spec.width, spec.height, QImage::Format_RGB32);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    QImage sprite(pose.width, pose.height, QImage::Format_RGB32);
+    for (int y = 0; y < pose.height; ++y) {
+        for (int x = 0; x < pose.width; ++x) {
             int sum[4] = {0, 0, 0, 0};
             for (int sy = 0; sy < kSupersampling; ++sy) {
                 const auto* row =
@@ -101,9 +101,9 @@ void outline(QImage& sprite)
 
 } // namespace
 
-const std::vector<FishSpriteSpec>& fishSprites()
+const std::vector<FishSpritePose>& fishSprites()
 {
-    static const std::vector<FishSpriteSpec> sprites = {
+    static const std::vector<FishSpritePose> sprites = {
         {"red1.bmp", 30, 30, 30.0, true},  {"red2.bmp", 32, 20, 0.0, true},
         {"red3.bmp", 30, 30, -30.0, true}, {"red4.bmp", 30, 30, 30.0, false},
         {"red5.bmp", 32, 20, 0.0, false},  {"red6.bmp", 30, 30, -30.0, false},
@@ -111,11 +111,11 @@ const std::vector<FishSpriteSpec>& fishSprites()
     return sprites;
 }
 
-QImage drawFishSprite(const FishSpriteSpec& spec)
+QImage drawFishSprite(const FishSpritePose& pose)
 {
-    QImage sprite = resolve(renderSupersampled(spec), spec);
+    QImage sprite = resolve(renderSupersampled(pose), pose);
     outline(sprite);
-    if (spec.facingLeft)
+    if (pose.facingLeft)
         sprite = sprite.mirrored(true, false);
     return sprite;
 }

@@ -9,7 +9,7 @@ namespace assetgen {
 // Everything outside the fish; the program makes exactly this colour transparent.
 inline constexpr QRgb kSpriteBackground = 0xffffffff;
 
-struct FishSpriteSpec
+struct FishSpritePose
 {
     QString fileName;
     int width;
@@ -19,9 +19,9 @@ struct FishSpriteSpec
 };
 
 // red1..red3 swim left (rising, level, sinking), red4..red6 swim right.
-const std::vector<FishSpriteSpec>& fishSprites();
+const std::vector<FishSpritePose>& fishSprites();
 
 // The fish on the background colour, hard-edged so no light fringe shows on the water.
-QImage drawFishSprite(const FishSpriteSpec& spec);
+QImage drawFishSprite(const FishSpritePose& pose);
 
 } // namespace assetgen

@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     write(toIndexed256(drawLabGlassware()), "Image1.bmp");
     write(drawStartGlyph(), "StartBtnGlyph.bmp");
     write(drawEndGlyph(), "EndBtnGlyph.bmp");
-    for (const FishSpriteSpec& sprite : fishSprites())
+    for (const FishSpritePose& sprite : fishSprites())
         write(drawFishSprite(sprite), sprite.fileName);
     write(drawAppIcon(), "aquarium.png");
     return ok ? 0 : 1;
