@@ -7,7 +7,25 @@
 #include <QIcon>
 #include <QMessageBox>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+
+// Qt's X11 backing store shares its image with the server and, before
+// painting an area it pushed earlier, waits for the server to have read it: a
+// round trip in every step of a run, whose counter is redrawn in the same
+// place each time. The few small boxes a step changes are cheaper copied
+// through the connection. Must happen before the platform is set up; a user's
+// own setting wins.
+int& CopyPixelsThroughTheConnection(int& argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(CopyPixelsThroughTheConnection(argc), argv)
 {
     // Before any window exists: Qt keeps the first interface it makes.
     InstallAccessibleControls();
