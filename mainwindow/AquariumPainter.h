@@ -5,6 +5,7 @@
 // sprite.
 
 #include "FishModel.h"
+#include "SystemColors.h"
 
 #include <QColor>
 #include <QSize>
@@ -17,7 +18,7 @@ class TCanvas;
 // entries draw nothing.
 using TFishImages = std::array<TBitmap*, 7>;
 
-inline const QColor kWaterColor{166, 202, 240};
+inline const QColor kWaterColor{SystemColors::kSkyBlue};
 
 // Fills the rectangle from (0, 0) to `corner` with water colour. Any corner
 // of at least the aquarium's size fills the whole aquarium.

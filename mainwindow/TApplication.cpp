@@ -22,6 +22,29 @@ int& CopyPixelsThroughTheConnection(int& argc)
     return argc;
 }
 
+// Makes the fonts the window definition names resolve to installed fonts
+// that can show Japanese text.
+void SubstituteJapaneseFonts()
+{
+    // Proportional and fixed-pitch Gothic faces, best first.
+    const QStringList proportional{"IPAPGothic",         "IPAGothic",  "Noto Sans CJK JP",
+                                   "Noto Sans JP",       "VL PGothic", "TakaoPGothic",
+                                   "Droid Sans Fallback"};
+    const QStringList fixedPitch{
+        "IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic",         "Noto Sans CJK JP",
+        "VL Gothic", "TakaoGothic",           "Droid Sans Fallback"};
+    const QStringList installed = QFontDatabase::families();
+    auto installedOf = [&installed](const QStringList& candidates) {
+        QStringList found;
+        for (const QString& family : candidates)
+            if (installed.contains(family, Qt::CaseInsensitive))
+                found << family;
+        return found;
+    };
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), installedOf(proportional));
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), installedOf(fixedPitch));
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -45,25 +68,4 @@ void TApplication::ShowException(const std::exception& error)
     const QString text = MessageWithFullStop(QString::fromUtf8(error.what()));
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
     box.exec();
-}
-
-void SubstituteJapaneseFonts()
-{
-    // Proportional and fixed-pitch Gothic faces, best first.
-    const QStringList proportional{"IPAPGothic",         "IPAGothic",  "Noto Sans CJK JP",
-                                   "Noto Sans JP",       "VL PGothic", "TakaoPGothic",
-                                   "Droid Sans Fallback"};
-    const QStringList fixedPitch{
-        "IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic",         "Noto Sans CJK JP",
-        "VL Gothic", "TakaoGothic",           "Droid Sans Fallback"};
-    const QStringList installed = QFontDatabase::families();
-    auto firstInstalled = [&installed](const QStringList& candidates) {
-        QStringList found;
-        for (const QString& family : candidates)
-            if (installed.contains(family, Qt::CaseInsensitive))
-                found << family;
-        return found;
-    };
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), firstInstalled(proportional));
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), firstInstalled(fixedPitch));
 }

@@ -31,7 +31,3 @@ public:
 
     int Run() { return exec(); }
 };
-
-// Makes the fonts the window definition names resolve to installed fonts
-// that can show Japanese text. Call once the application object exists.
-void SubstituteJapaneseFonts();

@@ -30,7 +30,7 @@ void TStaticText::changeEvent(QEvent* event)
 bool TStaticText::event(QEvent* event)
 {
     const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::DynamicPropertyChange)
+    if (event->type() == QEvent::Polish)
         resize(AutoSize());
     return handled;
 }

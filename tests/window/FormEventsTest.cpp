@@ -104,6 +104,7 @@ protected:
 TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
 {
     const TFish fish = FishMove(kRight, kLevel, 200, 100, kRight, kLevel, 200, 100);
+    const TFish placed = Fish;
     form->SetScreen();
     form->DrawFish(fish);
     // No event is processed between the call and the look at the screen.
@@ -113,7 +114,7 @@ TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
     EXPECT_GT(PixelsOtherThan(aquarium, QRect(184, 90, 32, 20), kWater), 100);
     EXPECT_EQ(placements, 0);
     EXPECT_TRUE(random.bounds.empty());
-    EXPECT_TRUE(SameFish(fish, fish)) << "the caller's fish is passed by value";
+    EXPECT_TRUE(SameFish(Fish, placed)) << "drawing leaves the fish where it is";
 }
 
 TEST_F(ShownForm, RunShowsEveryStepAndMatchesAReplayOfTheModel)
