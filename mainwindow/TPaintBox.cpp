@@ -71,6 +71,8 @@ void TPaintBox::Flush(const QRegion& area)
     auto* form = qobject_cast<TForm*>(window());
     TForm::PaintHandlerSuppressed suppressed(form);
     flushing_ = true;
-    repaint(area);
+    // One rectangle reaches the X server as one request, so a move shows at
+    // once, never the new sprite's top band over the old sprite's bottom.
+    repaint(area.boundingRect());
     flushing_ = false;
 }
