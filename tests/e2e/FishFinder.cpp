@@ -163,19 +163,29 @@ AquariumLook LookAt(const Picture& aquarium, const std::vector<Sprite>& sprites)
 
     // A sprite cut off by a wall still shows its other side: align the
     // sprite's opaque box with the seen box on the left or right, top or bottom.
+    // In a corner the sprite's outermost opaque pixels may be the ones cut
+    // off: then every placement that covers the seen box is tried.
+    auto found = [&look](const Sprite& sprite, int sx, int sy) {
+        look.fish =
+            Fish{sprite.number, sx + sprite.picture.Width() / 2, sy + sprite.picture.Height() / 2};
+        return look;
+    };
     for (const Sprite& sprite : sprites) {
         const Rect own = OpaqueBox(sprite);
         const int xs[] = {left - own.x, right - (own.Right() - 1)};
         const int ys[] = {top - own.y, bottom - (own.Bottom() - 1)};
         for (int sx : xs) {
             for (int sy : ys) {
-                if (Explains(sprite, sx, sy, aquarium, look.nonWaterBox)) {
-                    look.fish = Fish{sprite.number, sx + sprite.picture.Width() / 2,
-                                     sy + sprite.picture.Height() / 2};
-                    return look;
-                }
+                if (Explains(sprite, sx, sy, aquarium, look.nonWaterBox))
+                    return found(sprite, sx, sy);
             }
         }
+    }
+    for (const Sprite& sprite : sprites) {
+        for (int sy = bottom - sprite.picture.Height() + 1; sy <= top; ++sy)
+            for (int sx = right - sprite.picture.Width() + 1; sx <= left; ++sx)
+                if (Explains(sprite, sx, sy, aquarium, look.nonWaterBox))
+                    return found(sprite, sx, sy);
     }
     return look;
 }
