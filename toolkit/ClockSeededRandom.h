@@ -4,8 +4,8 @@
 
 #include <random>
 
-// The program's generator. It starts from a fixed seed, so that every start
-// yields the same sequence until SeedFromClock() is called (once, at start-up).
+// The engine behind the process's generator. It starts from a fixed seed, so
+// that every start yields the same sequence until SeedFromClock() is called.
 class ClockSeededRandom final : public RandomSource
 {
 public:

@@ -3,10 +3,12 @@
 // Reads Windows BMP files for TBitmap. Failures are sorted before anything is
 // decoded, and each kind throws its own EBitmapError subclass:
 //
-//   cannot open or read the file   EFOpenError      ファイル "<absolute path>". <system text>
-//   は開けません 1 to 13 bytes                  EReadError       ストリームからの読み込みエラー 14
-//   bytes or more, no "BM"      EInvalidGraphic  ビットマップイメージが不正です "BM" but not
-//   decodable         EInvalidGraphic  ビットマップイメージを読み込めません: <reason>
+//   the file                      class            message
+//   ----------------------------  ---------------  ------------------------------------------------
+//   cannot be opened or read      EFOpenError      ファイル "<absolute path>". <system text> は開けません
+//   1 to 13 bytes                 EReadError       ストリームからの読み込みエラー
+//   14 bytes or more, no "BM"     EInvalidGraphic  ビットマップイメージが不正です
+//   "BM" but not decodable        EInvalidGraphic  ビットマップイメージを読み込めません: <reason>
 //
 // A file of 0 bytes is no error: it holds no picture.
 

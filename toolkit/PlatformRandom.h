@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The process's one generator, as the fish rules draw from it.
+// The process's one generator, as the platform offers it: Random() to draw
+// from, Randomize() to seed it.
 RandomSource& Random();
 
 // Seeds the process's generator from the clock; called once at start-up.

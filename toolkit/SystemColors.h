@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QStringView>
 
-// Colours named as the window definition names them. The desktop's colours
+// Colours by the names a window definition gives them. The desktop's colours
 // (clBtnFace, clWindowText, clHighlight, ...) come from the palette. Qt's
 // palette has no scroll-bar colour: clScrollBar is taken as the palette's
 // Midlight role, which in the light Fusion palette is a grey a little darker

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The two kinds of random draw the fish rules make. The program uses
-// ClockSeededRandom; tests script every draw through their own subclass.
+// The two kinds of random draw a caller makes: an integer below a bound and a
+// real in [0, 1). The process's generator (PlatformRandom.h) is one; tests
+// script every draw through a subclass of their own.
 class RandomSource
 {
 public:

@@ -1,10 +1,10 @@
 #pragma once
 
-// The window's month calendar: a classic grid of one month, a header row of
-// weekday names over six week rows. Day 1 always sits in the first week row,
-// under its weekday; days of the neighbouring months are left blank. The
-// shown date is selected. With ReadOnly set the user can neither move the
-// selection nor change the month.
+// A month calendar as the classic control draws it: a grid of one month, a
+// header row of weekday names over six week rows. Day 1 always sits in the
+// first week row, under its weekday; days of the neighbouring months are
+// left blank. The shown date is selected. With ReadOnly set the user can
+// neither move the selection nor change the month.
 
 #include <QDate>
 #include <QFrame>
