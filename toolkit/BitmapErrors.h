@@ -11,11 +11,10 @@ class EBitmapError : public std::runtime_error
 {
 public:
     explicit EBitmapError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-    QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// The file cannot be opened or read: missing, a directory, no permission.
+// The file cannot be opened or read: missing, no permission, or not a
+// regular file (a directory, FIFO, socket or device).
 class EFOpenError : public EBitmapError
 {
 public:

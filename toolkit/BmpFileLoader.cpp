@@ -1,18 +1,15 @@
 #include "BmpFileLoader.h"
 
 #include "BitmapErrors.h"
+#include "JoinedBuffer.h"
+#include "RegularFile.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
+#include <QList>
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,19 +17,24 @@ constexpr qsizetype kFileHeaderBytes = 14;
 
 // BITMAPCOREHEADER, the OS/2 1.x header with 16-bit dimensions.
 constexpr quint32 kCoreHeaderBytes = 12;
-// BITMAPINFOHEADER; BI_BITFIELDS masks follow it, later headers hold them.
+// BITMAPINFOHEADER; BI_BITFIELDS masks follow it. The V2 (52 bytes) and V3
+// (56) headers hold the red, green and blue masks (and alpha) in their place;
+// V4 (108) and V5 (124) add colour space fields.
 constexpr quint32 kInfoHeaderBytes = 40;
+constexpr quint32 kKnownInfoHeaderBytes[] = {kCoreHeaderBytes, kInfoHeaderBytes, 52, 56, 108, 124};
+constexpr qsizetype kMaskBytes = 12;
 
 constexpr quint32 kCompressionRgb = 0;
 constexpr quint32 kCompressionRle8 = 1;
 constexpr quint32 kCompressionRle4 = 2;
 constexpr quint32 kCompressionBitfields = 3;
 
-// The system's text for an errno value, without a closing full stop or
-// trailing white space, so that it reads inside our sentence.
-QString SystemErrorText(int error)
+constexpr QRgb kOpaqueBlack = 0xff000000u;
+
+// The system's text without a closing full stop or trailing white space, so
+// that it reads inside our sentence.
+QString TrimmedSystemText(QString text)
 {
-    QString text = QString::fromLocal8Bit(std::strerror(error));
     while (!text.isEmpty() &&
            (text.back().isSpace() || text.back() == u'.' || text.back() == u'\u3002')) {
         text.chop(1);
@@ -40,10 +42,10 @@ QString SystemErrorText(int error)
     return text;
 }
 
-[[noreturn]] void ThrowOpenError(const QString& path, int error)
+[[noreturn]] void ThrowOpenError(const QString& path, const QString& systemText)
 {
-    throw EFOpenError(
-        QStringLiteral("ファイル \"%1\". %2 は開けません").arg(path, SystemErrorText(error)));
+    throw EFOpenError(QStringLiteral("ファイル \"%1\". %2 は開けません")
+                          .arg(path, TrimmedSystemText(systemText)));
 }
 
 [[noreturn]] void ThrowUndecodable(const QString& reason)
@@ -51,19 +53,22 @@ QString SystemErrorText(int error)
     throw EInvalidGraphic(UndecodableBmpMessage(reason));
 }
 
-class FileDescriptor
+// The first bytes of a file that is not empty: too short for the file header,
+// or not a bitmap.
+void CheckFileStart(const char* data, qint64 size)
 {
-public:
-    explicit FileDescriptor(int fd) : Fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { ::close(Fd_); }
+    if (size < kFileHeaderBytes) {
+        throw EReadError(QStringLiteral("ストリームからの読み込みエラー"));
+    }
+    if (data[0] != 'B' || data[1] != 'M') {
+        throw EInvalidGraphic(QStringLiteral("ビットマップイメージが不正です"));
+    }
+}
 
-    int Get() const { return Fd_; }
-
-private:
-    int Fd_;
-};
+[[noreturn]] void ThrowTooLong()
+{
+    ThrowUndecodable(QStringLiteral("ファイルが %1 バイトを超えています").arg(kMaxBmpFileBytes));
+}
 
 // Little-endian fields; callers have checked that they lie inside the bytes.
 quint16 U16(const QByteArray& bytes, qsizetype at)
@@ -84,19 +89,39 @@ qint32 I32(const QByteArray& bytes, qsizetype at)
     return static_cast<qint32>(U32(bytes, at));
 }
 
+void Put16(QByteArray& out, quint32 value)
+{
+    out.append(static_cast<char>(value & 0xff));
+    out.append(static_cast<char>((value >> 8) & 0xff));
+}
+
+void Put32(QByteArray& out, quint32 value)
+{
+    Put16(out, value & 0xffff);
+    Put16(out, value >> 16);
+}
+
 bool IsKnownDepth(int bitCount)
 {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
            bitCount == 32;
 }
 
-// What the header check learned, for use after decoding.
+// What the header check learned: enough to write the plain header the decoder
+// reads, and to clear what RLE data skips after decoding.
 struct Layout
 {
+    quint32 InfoSize = 0;
+    quint16 Planes = 0;
     int BitCount = 0;
+    quint32 Compression = kCompressionRgb;
     qint64 Width = 0;
     qint64 Rows = 0;
     bool TopDown = false;
+    quint32 Masks[3] = {0, 0, 0}; // red, green, blue; with BI_BITFIELDS only
+    qint64 PaletteStart = 0;
+    qint64 PaletteEntries = 0; // as many as the depth can use
+    qint64 PixelStart = 0;
     // Where RLE8 or RLE4 data starts; -1 for other layouts.
     qint64 RleStart = -1;
 };
@@ -186,8 +211,9 @@ template <typename Skip> void WalkRle(const QByteArray& bytes, const Layout& lay
     }
 }
 
-// Refuses, before decoding, headers that are cut short or declare a picture
-// too large to allocate, and pixel data shorter than the header promises.
+// Refuses, before decoding, headers that are cut short, of an unknown size or
+// declaring a picture too large to allocate, and pixel data shorter than the
+// header promises.
 Layout CheckHeader(const QByteArray& bytes)
 {
     const qint64 size = bytes.size();
@@ -195,32 +221,31 @@ Layout CheckHeader(const QByteArray& bytes)
         ThrowUndecodable(QStringLiteral("情報ヘッダーがありません"));
     }
     const qint64 dataOffset = U32(bytes, 10);
-    const qint64 infoSize = U32(bytes, kFileHeaderBytes);
-    if (infoSize != kCoreHeaderBytes && infoSize < 16) {
+    const quint32 infoSize = U32(bytes, kFileHeaderBytes);
+    if (std::find(std::begin(kKnownInfoHeaderBytes), std::end(kKnownInfoHeaderBytes), infoSize) ==
+        std::end(kKnownInfoHeaderBytes)) {
         ThrowUndecodable(QStringLiteral("情報ヘッダーの大きさ %1 は不正です").arg(infoSize));
     }
-    if (kFileHeaderBytes + infoSize > size) {
+    if (kFileHeaderBytes + qint64{infoSize} > size) {
         ThrowUndecodable(QStringLiteral("情報ヘッダーが途中で切れています"));
     }
 
     Layout layout;
+    layout.InfoSize = infoSize;
     qint64 height = 0;
-    quint32 compression = kCompressionRgb;
     qint64 colorsUsed = 0;
     if (infoSize == kCoreHeaderBytes) {
         layout.Width = U16(bytes, 18);
         height = U16(bytes, 20);
+        layout.Planes = U16(bytes, 22);
         layout.BitCount = U16(bytes, 24);
     } else {
         layout.Width = I32(bytes, 18);
         height = I32(bytes, 22);
+        layout.Planes = U16(bytes, 26);
         layout.BitCount = U16(bytes, 28);
-        if (infoSize >= 20) {
-            compression = U32(bytes, 30);
-        }
-        if (infoSize >= 36) {
-            colorsUsed = U32(bytes, 46);
-        }
+        layout.Compression = U32(bytes, 30);
+        colorsUsed = U32(bytes, 46);
     }
     const qint64 width = layout.Width;
     const int bitCount = layout.BitCount;
@@ -231,37 +256,54 @@ Layout CheckHeader(const QByteArray& bytes)
     layout.TopDown = height < 0;
     layout.Rows = layout.TopDown ? -height : height;
     const qint64 rows = layout.Rows;
-    if (width * rows > kMaxBmpPictureBytes / 4) {
-        ThrowUndecodable(QStringLiteral("幅 %1、高さ %2 は大きすぎます (上限 %3 MiB)")
+    if (width * rows > kMaxBmpPixels) {
+        ThrowUndecodable(QStringLiteral("幅 %1、高さ %2 は大きすぎます (上限 %3 画素)")
                              .arg(width)
                              .arg(height)
-                             .arg(kMaxBmpPictureBytes / (1024 * 1024)));
+                             .arg(kMaxBmpPixels));
     }
+
+    // Colour masks (after a 40-byte header, inside the later ones), then the
+    // palette, then the pixels (or later, where the file header says so).
+    qint64 paletteStart = kFileHeaderBytes + infoSize;
+    if (layout.Compression == kCompressionBitfields && infoSize != kCoreHeaderBytes) {
+        const qint64 masksAt = kFileHeaderBytes + kInfoHeaderBytes;
+        if (infoSize == kInfoHeaderBytes) {
+            paletteStart += kMaskBytes;
+            if (paletteStart > size) {
+                ThrowUndecodable(QStringLiteral("色のマスクが途中で切れています"));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            layout.Masks[i] = U32(bytes, masksAt + 4 * i);
+        }
+    }
+    layout.PaletteStart = paletteStart;
+    layout.PixelStart = std::min(std::max(paletteStart, dataOffset), size);
     if (!IsKnownDepth(bitCount)) {
         return layout; // the decoder refuses it with its own reason
     }
 
-    // Colour masks, then the palette, then the pixels (or later, where the file
-    // header says so).
-    qint64 paletteStart = kFileHeaderBytes + infoSize;
-    if (infoSize == kInfoHeaderBytes && compression == kCompressionBitfields) {
-        paletteStart += 12;
-    }
     qint64 paletteEnd = paletteStart;
     if (bitCount <= 8) {
         if (colorsUsed > 256) {
             ThrowUndecodable(QStringLiteral("パレットの色数 %1 は不正です").arg(colorsUsed));
         }
-        const qint64 entries = colorsUsed != 0 ? colorsUsed : (qint64{1} << bitCount);
+        const qint64 depthEntries = qint64{1} << bitCount;
+        const qint64 entries = colorsUsed != 0 ? colorsUsed : depthEntries;
         paletteEnd += entries * (infoSize == kCoreHeaderBytes ? 3 : 4);
         if (paletteEnd > size) {
             ThrowUndecodable(QStringLiteral("パレット (%1 色) が途中で切れています").arg(entries));
         }
+        // Entries past what the depth can index are never used.
+        layout.PaletteEntries = std::min(entries, depthEntries);
     }
     const qint64 pixelStart = std::max(paletteEnd, dataOffset);
     if (pixelStart >= size) {
         ThrowUndecodable(QStringLiteral("画素データがありません"));
     }
+    layout.PixelStart = pixelStart;
+    const quint32 compression = layout.Compression;
     if (compression == kCompressionRgb || compression == kCompressionBitfields) {
         const qint64 stride = (width * bitCount + 31) / 32 * 4;
         const qint64 needed = stride * rows;
@@ -277,6 +319,46 @@ Layout CheckHeader(const QByteArray& bytes)
         WalkRle(bytes, layout, [](qint64, qint64, qint64) {});
     }
     return layout;
+}
+
+// The file header and a plain 40-byte info header for the same picture, the
+// masks that BI_BITFIELDS needs and the usable palette in 4-byte entries: what
+// the decoder reads in front of the file's own pixel data.
+QByteArray PlainHeaders(const QByteArray& bytes, const Layout& layout)
+{
+    const bool masks = layout.Compression == kCompressionBitfields;
+    const qint64 headBytes =
+        kFileHeaderBytes + kInfoHeaderBytes + (masks ? kMaskBytes : 0) + layout.PaletteEntries * 4;
+    QByteArray head;
+    head.reserve(static_cast<qsizetype>(headBytes));
+    head.append("BM", 2);
+    Put32(head, static_cast<quint32>(headBytes + bytes.size() - layout.PixelStart));
+    Put32(head, 0); // reserved
+    Put32(head, static_cast<quint32>(headBytes));
+
+    Put32(head, kInfoHeaderBytes);
+    Put32(head, static_cast<quint32>(layout.Width));
+    Put32(head, static_cast<quint32>(layout.TopDown ? -layout.Rows : layout.Rows));
+    Put16(head, layout.Planes);
+    Put16(head, static_cast<quint32>(layout.BitCount));
+    Put32(head, layout.Compression);
+    Put32(head, 0); // image size: the decoder works it out
+    Put32(head, 0); // no resolution
+    Put32(head, 0);
+    Put32(head, static_cast<quint32>(layout.PaletteEntries));
+    Put32(head, 0); // colours important
+    if (masks) {
+        for (const quint32 mask : layout.Masks) {
+            Put32(head, mask);
+        }
+    }
+    const qint64 entryBytes = layout.InfoSize == kCoreHeaderBytes ? 3 : 4;
+    for (qint64 i = 0; i < layout.PaletteEntries; ++i) {
+        const qsizetype at = static_cast<qsizetype>(layout.PaletteStart + i * entryBytes);
+        head.append(bytes.constData() + at, 3); // blue, green, red
+        head.append('\0');
+    }
+    return head;
 }
 
 // The decoder leaves the pixels that RLE data skips as it found the memory;
@@ -296,6 +378,52 @@ void ClearSkippedPixels(const QByteArray& bytes, const Layout& layout, QImage& i
     });
 }
 
+// Indexed pictures get a colour for every index the depth allows, so that
+// nothing depends on how a conversion treats an index past the palette.
+void CompleteColourTable(QImage& image)
+{
+    const qsizetype entries = image.format() == QImage::Format_Indexed8 ? 256 : 2;
+    QList<QRgb> table = image.colorTable();
+    if (table.size() < entries) {
+        table.resize(entries, kOpaqueBlack);
+        image.setColorTable(table);
+    }
+}
+
+QImage Decode(const QByteArray& bytes, const Layout& layout)
+{
+    const int limit = QImageReader::allocationLimit();
+    if (limit <= 0 || limit > kImageReaderAllocationLimitMiB) {
+        QImageReader::setAllocationLimit(kImageReaderAllocationLimitMiB);
+    }
+
+    const QByteArray pixels = QByteArray::fromRawData(bytes.constData() + layout.PixelStart,
+                                                      bytes.size() - layout.PixelStart);
+    JoinedBuffer device(PlainHeaders(bytes, layout), pixels);
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader;
+    reader.setDevice(&device);
+    reader.setFormat("bmp");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        ThrowUndecodable(reader.errorString());
+    }
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_Indexed8:
+        CompleteColourTable(image);
+        break;
+    case QImage::Format_RGB32:
+        break;
+    default: // not from a plain header; kept general all the same
+        image = image.convertToFormat(QImage::Format_RGB32);
+        break;
+    }
+    return image;
+}
+
 } // namespace
 
 QString UndecodableBmpMessage(const QString& reason)
@@ -306,53 +434,40 @@ QString UndecodableBmpMessage(const QString& reason)
 QByteArray ReadBmpFile(const QString& fileName)
 {
     const QString path = QDir::current().absoluteFilePath(fileName);
-    const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.contains('\0')) {
-        ThrowOpenError(path, ENOENT);
-    }
-
-    int fd = -1;
-    do {
-        fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        ThrowOpenError(path, errno);
-    }
-    const FileDescriptor file(fd);
-
-    // Opening a directory read-only succeeds on Linux; reading it does not.
-    struct stat info
-    {
-    };
-    if (::fstat(file.Get(), &info) != 0) {
-        ThrowOpenError(path, errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ThrowOpenError(path, EISDIR);
-    }
-
-    const qint64 limit = kMaxBmpFileBytes + 1;
-    QByteArray bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<qsizetype>(std::min<qint64>(info.st_size, limit)));
-    }
-    char chunk[16 * 1024];
-    while (bytes.size() < limit) {
-        const auto wanted =
-            static_cast<size_t>(std::min<qint64>(sizeof chunk, limit - bytes.size()));
-        const ssize_t got = ::read(file.Get(), chunk, wanted);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+    try {
+        RegularFile file(path);
+        char start[kFileHeaderBytes];
+        const qint64 started = file.Read(start, kFileHeaderBytes);
+        if (started == 0) {
+            return {};
+        }
+        CheckFileStart(start, started);
+        if (file.Size() > kMaxBmpFileBytes) {
+            ThrowTooLong();
+        }
+        // As long as the file was when opened...
+        QByteArray bytes(static_cast<qsizetype>(std::max<qint64>(file.Size(), kFileHeaderBytes)),
+                         Qt::Uninitialized);
+        std::memcpy(bytes.data(), start, kFileHeaderBytes);
+        qint64 length = kFileHeaderBytes;
+        length += file.Read(bytes.data() + length, bytes.size() - length);
+        bytes.resize(static_cast<qsizetype>(length));
+        // ... and, should it have grown since, on to one byte past the cap,
+        // which tells that it is too long.
+        char chunk[16 * 1024];
+        while (length <= kMaxBmpFileBytes) {
+            const qint64 got =
+                file.Read(chunk, std::min<qint64>(sizeof chunk, kMaxBmpFileBytes + 1 - length));
+            if (got == 0) {
+                break;
             }
-            ThrowOpenError(path, errno);
+            bytes.append(chunk, static_cast<qsizetype>(got));
+            length += got;
         }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(chunk, static_cast<qsizetype>(got));
+        return bytes;
+    } catch (const FileAccessError& e) {
+        ThrowOpenError(path, e.SystemText());
     }
-    return bytes;
 }
 
 DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
@@ -360,35 +475,12 @@ DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
     if (bytes.isEmpty()) {
         return {};
     }
-    if (bytes.size() < kFileHeaderBytes) {
-        throw EReadError(QStringLiteral("ストリームからの読み込みエラー"));
-    }
-    if (bytes[0] != 'B' || bytes[1] != 'M') {
-        throw EInvalidGraphic(QStringLiteral("ビットマップイメージが不正です"));
-    }
+    CheckFileStart(bytes.constData(), bytes.size());
     if (bytes.size() > kMaxBmpFileBytes) {
-        ThrowUndecodable(QStringLiteral("ファイルが %1 MiB を超えています")
-                             .arg(kMaxBmpFileBytes / (1024 * 1024)));
+        ThrowTooLong();
     }
     const Layout layout = CheckHeader(bytes);
-
-    const int limit = QImageReader::allocationLimit();
-    if (limit <= 0 || limit > kImageReaderAllocationLimitMiB) {
-        QImageReader::setAllocationLimit(kImageReaderAllocationLimitMiB);
-    }
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader;
-    reader.setDevice(&buffer);
-    reader.setFormat("bmp");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        ThrowUndecodable(reader.errorString());
-    }
+    QImage image = Decode(bytes, layout);
     ClearSkippedPixels(bytes, layout, image);
-    return {image, layout.BitCount};
+    return {std::move(image), layout.BitCount};
 }

@@ -5,38 +5,53 @@
 //
 //   the file                      class            message
 //   ----------------------------  ---------------  ------------------------------------------------
-//   cannot be opened or read      EFOpenError      ファイル "<absolute path>". <system text> は開けません
+//   cannot be opened or read,     EFOpenError      ファイル "<absolute path>". <system text> は開けません
+//   or not a regular file
 //   1 to 13 bytes                 EReadError       ストリームからの読み込みエラー
 //   14 bytes or more, no "BM"     EInvalidGraphic  ビットマップイメージが不正です
 //   "BM" but not decodable        EInvalidGraphic  ビットマップイメージを読み込めません: <reason>
 //
-// A file of 0 bytes is no error: it holds no picture.
+// A file of 0 bytes is no error: it holds no picture. A directory, FIFO,
+// socket or device is refused before a byte is read (RegularFile.h); the
+// first 14 bytes decide the next two rows before the rest is read.
+//
+// Info headers of 12 (core), 40, 52, 56, 108 and 124 bytes are read, with
+// their colour masks; any other size is refused as damaged. Qt's BMP reader
+// decodes the pixels behind a plain 40-byte header that the loader writes in
+// place of the file's own.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-// Files longer than this are refused without being read further; sprites are a
-// few kilobytes.
-inline constexpr qint64 kMaxBmpFileBytes = 64 * 1024 * 1024;
+// The size rule, the one limit on what is read:
+//   a picture may have at most kMaxBmpPixels pixels (4096 x 4096), and a file
+//   may be as long as the largest such picture stored in the plainest way
+//   that holds the most bytes: 32 bits a pixel, behind the file header, the
+//   longest info header and a full palette. So the largest picture accepted
+//   always loads from a file of its natural size, and a longer file is
+//   refused from its length alone, before it is read.
+inline constexpr qint64 kMaxBmpPixels = qint64{4096} * 4096;
+inline constexpr qint64 kMaxBmpHeaderBytes = 14 + 124 + 256 * 4;
+inline constexpr qint64 kMaxBmpFileBytes = kMaxBmpPixels * 4 + kMaxBmpHeaderBytes;
 
-// A declared picture is refused before decoding when it would need more than
-// this many bytes at 32 bits per pixel (4096 x 4096 fits exactly).
-inline constexpr qint64 kMaxBmpPictureBytes = 64 * 1024 * 1024;
-
-// Qt's own image-reader limit, in MiB. It is kept switched on: if it has been
-// switched off or raised, decoding sets it back to this value.
+// Qt's own image-reader limit, in MiB; the largest picture (64 MiB at 32 bits
+// a pixel) fits under it. It is kept switched on: if it has been switched off
+// or raised, decoding sets it back to this value.
 inline constexpr int kImageReaderAllocationLimitMiB = 128;
 
 struct DecodedBmp
 {
-    QImage Image;         // null for 0 bytes
+    // Null for 0 bytes; else Format_Mono or Format_Indexed8 with a colour
+    // table of 2 or 256 entries, or Format_RGB32.
+    QImage Image;
     int BitsPerPixel = 0; // as declared in the info header; 0 for 0 bytes
 };
 
-// The file's bytes, opened read-only; the name is taken relative to the current
-// directory. Reading stops one byte past kMaxBmpFileBytes, so that decoding can
-// tell an over-long file. Throws EFOpenError when it cannot be opened or read.
+// The file's bytes, opened read-only; the name is taken relative to the
+// current directory. Throws as the table above says for a file that cannot be
+// opened or read, is too short or has no signature, and as DecodeBmpBytes for
+// one longer than kMaxBmpFileBytes, without reading it further.
 QByteArray ReadBmpFile(const QString& fileName);
 
 // Sorts the bytes of a BMP file as above and decodes them with Qt's BMP reader.
@@ -44,7 +59,8 @@ QByteArray ReadBmpFile(const QString& fileName);
 // absurd dimensions, pixel data shorter than the header promises and RLE data
 // whose runs leave their row, move outside the picture or stop inside a run are
 // refused before the decoder sees them. Pixels that RLE data skips (moves,
-// early ends of line or of the data) get index 0, the first palette colour.
+// early ends of line or of the data) get index 0, the first palette colour;
+// pixels whose index lies past the palette are opaque black.
 DecodedBmp DecodeBmpBytes(const QByteArray& bytes);
 
 // The message of a bitmap that starts with "BM" but cannot be made into a

@@ -16,7 +16,7 @@ struct BmpFields
     char Type[2] = {'B', 'M'};
     std::optional<std::uint32_t> FileSize;   // default: the real length
     std::optional<std::uint32_t> DataOffset; // default: just after the palette
-    std::uint32_t InfoSize = 40;             // 12, 40, 108 (V4) or 124 (V5)
+    std::uint32_t InfoSize = 40;             // 12, 40, 52 (V2), 56 (V3), 108 (V4), 124 (V5)
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     std::uint16_t Planes = 1;
@@ -25,7 +25,7 @@ struct BmpFields
     std::optional<std::uint32_t> SizeImage; // default: the pixel bytes' length
     std::uint32_t ColorsUsed = 0;
     // Red, green, blue, alpha; written after a 40-byte header with BITFIELDS,
-    // inside V4 and V5 headers.
+    // inside V2 (no alpha) to V5 headers.
     std::uint32_t Masks[4] = {0, 0, 0, 0};
     std::vector<QRgb> Palette;
     QByteArray Pixels; // as stored, rows bottom-up unless Height < 0
@@ -68,11 +68,13 @@ inline QByteArray WriteBmp(const BmpFields& f)
         Put32(info, 2835); // 72 dpi
         Put32(info, 2835);
         Put32(info, f.ColorsUsed);
-        Put32(info, 0); // colours important
-        if (f.InfoSize >= 108) {
-            for (std::uint32_t mask : f.Masks) {
-                Put32(info, mask);
+        Put32(info, 0);         // colours important
+        if (f.InfoSize >= 52) { // V2: red, green, blue masks; V3 and later: alpha too
+            for (int i = 0; i < (f.InfoSize >= 56 ? 4 : 3); ++i) {
+                Put32(info, f.Masks[i]);
             }
+        }
+        if (f.InfoSize >= 108) {
             Put32(info, 0x73524742);                // 'sRGB'
             info.append(QByteArray(36 + 12, '\0')); // end points, gamma
         }

@@ -7,12 +7,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Readable failures.
@@ -66,6 +79,12 @@ struct Case
     int Height = 0;
     QRgb Key = 0;
     Picture Pixels; // expected colours before transparency; empty: not checked
+    // When set, the load may read at most this many bytes from files.
+    std::optional<qint64> MaxBytesRead;
+    // Checks what the load left behind (say, bytes still waiting in a pipe).
+    std::function<void()> Verify;
+    // Releases what Prepare holds; also lets a load blocked on it go on.
+    std::function<void()> Release;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -114,6 +133,10 @@ BmpFields SampleIndexed(int bitCount)
 
 const QString kCannotRead = QStringLiteral("ビットマップイメージを読み込めません: ");
 
+// What a load refused before reading the file may still read: the 14 bytes
+// of a file header at most, far below what the file holds.
+constexpr qint64 kSmallRead = 4096;
+
 // Each test runs in a fresh temporary current directory.
 class InTemporaryDirectory : public ::testing::Test
 {
@@ -138,6 +161,58 @@ protected:
     void Check(const Case& c);
 };
 
+// Bytes this process has read through read() and the like, from the
+// kernel's own count.
+qint64 BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    qint64 value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Every message Qt prints while it is installed.
+class QtMessages
+{
+public:
+    QtMessages() { Previous_ = qInstallMessageHandler(&Record); }
+    ~QtMessages() { qInstallMessageHandler(Previous_); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    static QStringList Take()
+    {
+        const std::lock_guard lock(Mutex_);
+        return std::exchange(Seen_, {});
+    }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        const std::lock_guard lock(Mutex_);
+        Seen_.append(message);
+    }
+
+    inline static std::mutex Mutex_;
+    inline static QStringList Seen_;
+    QtMessageHandler Previous_ = nullptr;
+};
+
+struct LoadResult
+{
+    QString Thrown;
+    bool IsOpen = false, IsRead = false, IsInvalid = false, IsBitmapError = false;
+};
+
+// A load that has not ended by then has blocked: far beyond what any row
+// needs, even under the sanitizers on a loaded machine.
+constexpr auto kBlockedAfter = std::chrono::seconds(20);
+
 void Loading::Check(const Case& c)
 {
     ASSERT_NO_FATAL_FAILURE(c.Prepare());
@@ -145,17 +220,42 @@ void Loading::Check(const Case& c)
         return;
     }
     TBitmap bitmap;
-    QString thrown;
-    bool isOpen = false, isRead = false, isInvalid = false, isBitmapError = false;
-    try {
-        bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
-    } catch (const std::exception& e) { // as the window catches it
-        thrown = QString::fromUtf8(e.what());
-        isBitmapError = dynamic_cast<const EBitmapError*>(&e) != nullptr;
-        isOpen = dynamic_cast<const EFOpenError*>(&e) != nullptr;
-        isRead = dynamic_cast<const EReadError*>(&e) != nullptr;
-        isInvalid = dynamic_cast<const EInvalidGraphic*>(&e) != nullptr;
+    const QtMessages messages;
+    const qint64 readBefore = BytesReadSoFar();
+    // On a thread of its own, so that a load that blocks fails the row
+    // instead of hanging the suite.
+    auto load = std::async(std::launch::async, [&bitmap] {
+        LoadResult r;
+        try {
+            bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+        } catch (const std::exception& e) { // as the window catches it
+            r.Thrown = QString::fromUtf8(e.what());
+            r.IsBitmapError = dynamic_cast<const EBitmapError*>(&e) != nullptr;
+            r.IsOpen = dynamic_cast<const EFOpenError*>(&e) != nullptr;
+            r.IsRead = dynamic_cast<const EReadError*>(&e) != nullptr;
+            r.IsInvalid = dynamic_cast<const EInvalidGraphic*>(&e) != nullptr;
+        }
+        return r;
+    });
+    const bool ended = load.wait_for(kBlockedAfter) == std::future_status::ready;
+    if (ended && c.Verify) {
+        c.Verify();
     }
+    if (c.Release) {
+        c.Release();
+    }
+    const LoadResult result = load.get();
+    ASSERT_TRUE(ended) << "the load blocked for " << kBlockedAfter.count() << " s";
+    const qint64 bytesRead = BytesReadSoFar() - readBefore;
+    if (c.MaxBytesRead) {
+        ASSERT_GE(readBefore, 0) << "no /proc/self/io to count the bytes read";
+        EXPECT_LE(bytesRead, *c.MaxBytesRead) << "bytes read by the load";
+    }
+    EXPECT_EQ(QtMessages::Take(), QStringList()) << "Qt printed messages while loading";
+
+    const QString& thrown = result.Thrown;
+    const bool isOpen = result.IsOpen, isRead = result.IsRead, isInvalid = result.IsInvalid,
+               isBitmapError = result.IsBitmapError;
 
     switch (c.Expect) {
     case Outcome::Loads: {
@@ -288,11 +388,120 @@ std::vector<Case> FileCases()
         cases.push_back(Loads("MonochromeWhiteIsTransparent", File(f), 3, 2, kWhite,
                               {{kWhite, kBlack, kWhite}, {kBlack, kWhite, kWhite}}));
     }
+    // One byte wrong is enough: a check that needed both would pass rows
+    // where both are wrong.
+    for (const char* start : {"BA", "XM", "MB"}) {
+        QByteArray bytes = WriteBmp(Sample24());
+        bytes[0] = start[0];
+        bytes[1] = start[1];
+        cases.push_back(Fails(std::string("Signature") + start, File(bytes), Outcome::NotABitmap,
+                              QStringLiteral("ビットマップイメージが不正です")));
+    }
     {
-        QByteArray huge = WriteBmp(Sample24());
-        huge.resize(kMaxBmpFileBytes + 1, '\0');
-        cases.push_back(Fails("LongerThanTheReadCap", File(huge), Outcome::Undecodable,
-                              QStringLiteral("64 MiB を超えています")));
+        // The largest picture loads from a file of its natural size:
+        // 14 + 40 + 4096 * 4096 * 4 bytes, with red in the top-left pixel.
+        cases.push_back(Loads("Largest32BitPictureInAFileOfItsNaturalSize",
+                              [] {
+                                  BmpFields f;
+                                  f.Width = f.Height = 4096;
+                                  f.BitCount = 32;
+                                  f.Pixels = QByteArray(qsizetype{4096} * 4096 * 4, '\0');
+                                  f.Pixels[qsizetype{4095} * 4096 * 4 + 2] = char(0xff);
+                                  const QByteArray bytes = WriteBmp(f);
+                                  ASSERT_EQ(bytes.size(), 67108918);
+                                  Write(bytes);
+                              },
+                              4096, 4096, kBlack, {{kRed, kBlack}}));
+        Case longer = Fails(
+            "LongerThanTheFileCap",
+            [] {
+                QByteArray huge = WriteBmp(Sample24());
+                huge.resize(kMaxBmpFileBytes + 1, '\0');
+                Write(huge);
+            },
+            Outcome::Undecodable,
+            QStringLiteral("ファイルが %1 バイトを超えています").arg(kMaxBmpFileBytes));
+        longer.MaxBytesRead = kSmallRead; // refused from its length
+        cases.push_back(longer);
+    }
+    return cases;
+}
+
+// ---------------------------------------------------------------------------
+// Names that are not plain files: refused from their type before a byte is
+// read, and never waited on.
+
+std::vector<Case> SpecialFileCases()
+{
+    const QString notAFile =
+        QStringLiteral("ファイル \"%1/red1.bmp\". No such device or address は開けません");
+    auto refused = [&](std::string name, std::function<void()> prepare) {
+        Case c = Fails(std::move(name), std::move(prepare), Outcome::OpenError, notAFile);
+        c.MaxBytesRead = kSmallRead;
+        return c;
+    };
+    std::vector<Case> cases;
+
+    // A reader waiting in open() for a writer goes on once one opens, and
+    // sees the end of the data when it closes.
+    Case noWriter = refused("FifoWithoutAWriter", [] { ASSERT_EQ(mkfifo("red1.bmp", 0600), 0); });
+    noWriter.Release = [] {
+        const int fd = open("red1.bmp", O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+        }
+    };
+    cases.push_back(noWriter);
+
+    // A writer that holds the pipe open with a whole bitmap waiting in it:
+    // nothing may be taken from it.
+    auto writer = std::make_shared<int>(-1);
+    const QByteArray sample = WriteBmp(Sample24());
+    Case held = refused("FifoHeldByAWriter", [writer, sample] {
+        ASSERT_EQ(mkfifo("red1.bmp", 0600), 0);
+        *writer = open("red1.bmp", O_RDWR | O_NONBLOCK); // both ends: never blocks
+        ASSERT_GE(*writer, 0);
+        ASSERT_EQ(write(*writer, sample.constData(), size_t(sample.size())), sample.size());
+    });
+    held.Verify = [writer, sample] {
+        QByteArray left(sample.size() + 1, '\0');
+        EXPECT_EQ(read(*writer, left.data(), size_t(left.size())), sample.size())
+            << "bytes still in the pipe";
+    };
+    held.Release = [writer] {
+        if (*writer >= 0) {
+            close(*writer);
+            *writer = -1;
+        }
+    };
+    cases.push_back(held);
+
+    cases.push_back(refused("Socket", [] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "red1.bmp");
+        const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        close(fd);
+        ASSERT_EQ(bound, 0);
+    }));
+    for (const auto& [name, device] :
+         {std::pair{"LinkToDevZero", "/dev/zero"}, std::pair{"LinkToDevNull", "/dev/null"},
+          std::pair{"LinkToDevUrandom", "/dev/urandom"}}) {
+        cases.push_back(refused(name, [device = device] {
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(device), QStringLiteral("red1.bmp")));
+        }));
+    }
+    {
+        Case c = Loads(
+            "LinkToABitmap",
+            [] {
+                Write(WriteBmp(Sample24()), QStringLiteral("fish.bmp"));
+                ASSERT_TRUE(QFile::link(QStringLiteral("fish.bmp"), QStringLiteral("red1.bmp")));
+            },
+            3, 2, kBlue, kSample);
+        cases.push_back(c);
     }
     return cases;
 }
@@ -303,6 +512,7 @@ TEST_P(Loading, SortsFailuresBeforeDecoding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Loading, ::testing::ValuesIn(FileCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, Loading, ::testing::ValuesIn(SpecialFileCases()), CaseName);
 
 // ---------------------------------------------------------------------------
 // Hostile and unusual headers: none may crash or allocate without bound; each
@@ -387,9 +597,13 @@ std::vector<Case> HostileCases()
             const char* Name;
             std::uint32_t Compression;
             int GreenBits;
+            std::uint32_t InfoSize;
         };
         for (const Layout& layout :
-             {Layout{"Depth16", 0, 5}, Layout{"Depth16Bitfields565", 3, 6}}) {
+             {Layout{"Depth16", 0, 5, 40}, Layout{"Depth16Bitfields565", 3, 6, 40},
+              Layout{"V2Header16Bitfields565", 3, 6, 52},
+              Layout{"V3Header16Bitfields565", 3, 6, 56},
+              Layout{"V5Header16Bitfields565", 3, 6, 124}}) {
             const int g = layout.GreenBits;
             std::vector<std::vector<std::uint32_t>> words;
             Picture expected;
@@ -405,6 +619,7 @@ std::vector<Case> HostileCases()
             }
             BmpFields f = Sample24();
             f.BitCount = 16;
+            f.InfoSize = layout.InfoSize;
             f.Compression = layout.Compression;
             if (layout.Compression == 3) {
                 f.Masks[0] = 0xf800;
@@ -449,6 +664,81 @@ std::vector<Case> HostileCases()
     }
     cases.push_back(
         Loads("V5Header24", with([](BmpFields& f) { f.InfoSize = 124; }), 3, 2, kBlue, kSample));
+
+    // Every header version the loader reads, with its masks or its palette
+    // (which starts right after the header), and the same versions damaged.
+    for (const std::uint32_t infoSize : {12u, 40u, 52u, 56u, 108u, 124u}) {
+        const std::string version = std::to_string(infoSize);
+        BmpFields f = SampleIndexed(8);
+        f.InfoSize = infoSize;
+        cases.push_back(Loads("Header" + version + "Palette8", File(f), 3, 2, kBlue, kSample));
+        f = SampleIndexed(4);
+        f.InfoSize = infoSize;
+        cases.push_back(Loads("Header" + version + "Palette4", File(f), 3, 2, kBlue, kSample));
+        if (infoSize == 12) {
+            continue;
+        }
+        f = Sample24();
+        f.InfoSize = infoSize;
+        f.BitCount = 32;
+        f.Compression = 3;
+        // Blue, green, red in the top three bytes; the low byte is noise.
+        f.Masks[0] = 0x0000ff00;
+        f.Masks[1] = 0x00ff0000;
+        f.Masks[2] = 0xff000000;
+        f.Masks[3] = 0;
+        std::vector<std::vector<std::uint32_t>> words;
+        for (const auto& row : kSample) {
+            words.emplace_back();
+            for (QRgb c : row) {
+                words.back().push_back(std::uint32_t(qRed(c)) << 8 |
+                                       std::uint32_t(qGreen(c)) << 16 |
+                                       std::uint32_t(qBlue(c)) << 24 | 0x5a);
+            }
+        }
+        f.Pixels = PackRows(words, 32);
+        cases.push_back(Loads("Header" + version + "Bitfields32", File(f), 3, 2, kBlue, kSample));
+        cases.push_back(Fails("Header" + version + "CutShort",
+                              File(WriteBmp(f).left(14 + infoSize - 1)), Outcome::Undecodable,
+                              QStringLiteral("情報ヘッダーが途中で切れています")));
+        f.Masks[1] = 0xffffffff;
+        cases.push_back(Fails("Header" + version + "MaskAllOnes", File(f), Outcome::Undecodable));
+    }
+    {
+        BmpFields f = Sample24();
+        f.BitCount = 32;
+        f.Compression = 3;
+        f.Pixels = PackRows(AsValues(kSample), 32);
+        cases.push_back(Fails("MasksAfterTheHeaderCutShort", File(WriteBmp(f).left(14 + 40 + 6)),
+                              Outcome::Undecodable,
+                              QStringLiteral("色のマスクが途中で切れています")));
+        f = SampleIndexed(8);
+        f.InfoSize = 124;
+        f.Palette.resize(4);
+        f.Pixels.clear();
+        f.ColorsUsed = 200;
+        cases.push_back(Fails("Header124PaletteCutShort", File(f), Outcome::Undecodable,
+                              QStringLiteral("パレット (200 色) が途中で切れています")));
+    }
+    // Sizes no version has; 16 and 64 are OS/2's own, 16 often taken for the
+    // 12-byte core header.
+    for (const std::uint32_t infoSize : {16u, 64u, 100u}) {
+        cases.push_back(Fails("InfoHeaderSize" + std::to_string(infoSize),
+                              with([infoSize](BmpFields& f) { f.InfoSize = infoSize; }),
+                              Outcome::Undecodable,
+                              QStringLiteral("情報ヘッダーの大きさ %1 は不正です").arg(infoSize)));
+    }
+    {
+        // A 1-bit picture whose palette has 256 entries: only the first two
+        // are used.
+        BmpFields f = SampleIndexed(1);
+        f.Palette = {kRed, kBlue};
+        f.Palette.resize(256, kGreen);
+        f.ColorsUsed = 256;
+        f.Pixels = PackRows({{0, 1, 0}, {1, 1, 0}}, 1);
+        cases.push_back(Loads("Depth1With256PaletteEntries", File(f), 3, 2, kWhite,
+                              {{kRed, kBlue, kRed}, {kBlue, kBlue, kRed}}));
+    }
     {
         BmpFields f = SampleIndexed(8);
         f.Compression = 1;
@@ -532,8 +822,9 @@ std::vector<Case> HostileCases()
         f.Pixels = Rle({0, 1});
         cases.push_back(Loads("Rle8AtThePictureCap", File(f), 4096, 4096, kBlue));
         f.Width = 4097;
-        cases.push_back(Fails("Rle8OverThePictureCap", File(f), Outcome::Undecodable,
-                              QStringLiteral("幅 4097、高さ 4096 は大きすぎます (上限 64 MiB)")));
+        cases.push_back(
+            Fails("Rle8OverThePictureCap", File(f), Outcome::Undecodable,
+                  QStringLiteral("幅 4097、高さ 4096 は大きすぎます (上限 16777216 画素)")));
     }
     return cases;
 }
@@ -579,6 +870,9 @@ TEST(LoadingBytes, AgreesWithLoadingTheFile)
     EXPECT_EQ(bitmap.Width(), 3);
     EXPECT_EQ(bitmap.TransparentColor(), kBlue);
     EXPECT_THROW(bitmap.LoadFromBytes(QByteArray("BM", 2)), EReadError);
+    QByteArray wrongSignature = WriteBmp(Sample24());
+    wrongSignature[1] = 'A';
+    EXPECT_THROW(bitmap.LoadFromBytes(wrongSignature), EInvalidGraphic);
 }
 
 } // namespace
