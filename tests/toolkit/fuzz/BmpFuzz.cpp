@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the bitmap loader. A refusal (EBitmapError) is an
 // answer; a crash, a sanitizer report, any other exception, an allocation over
-// the fuzzer's cap, or a loaded picture that breaks TBitmap's promises is a
-// finding.
+// the fuzzer's cap, a message from Qt (loading is quiet, whatever the bytes),
+// or a loaded picture that breaks TBitmap's promises is a finding.
 
 #include "BitmapErrors.h"
 #include "TBitmap.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +52,20 @@ void CheckPicture(const TBitmap& bitmap, std::size_t size)
     }
 }
 
+void Noisy(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::fprintf(stderr, "bmp_fuzz: Qt printed a message while loading: %s\n",
+                 qPrintable(message));
+    std::abort();
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(&Noisy);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
