@@ -98,7 +98,12 @@ void AquariumTest::StartProgram(const ProgramSetup& setup)
             throw std::runtime_error("the build puts the sprites beside the program; missing: " +
                                      sprite.string());
         const bool left = std::count(setup.missingSprites.begin(), setup.missingSprites.end(), n);
-        if (setup.spritesInCurrentFolder && !left) {
+        const bool fifo = std::count(setup.fifoSprites.begin(), setup.fifoSprites.end(), n);
+        if (fifo) {
+            const fs::path pipe = current / sprite.filename();
+            if (mkfifo(pipe.c_str(), 0600) != 0)
+                throw std::runtime_error("mkfifo failed: " + pipe.string());
+        } else if (setup.spritesInCurrentFolder && !left) {
             fs::copy_file(sprite, current / sprite.filename());
             sprites_.push_back(ReadSprite(current / sprite.filename(), n));
         }

@@ -46,6 +46,7 @@ struct ProgramSetup
     std::vector<int> missingSprites;      // sprite numbers left out of the current folder
     bool spritesInCurrentFolder = true;   // false: an empty current folder
     std::string programName = "aquarium"; // the program is copied under another name
+    std::vector<int> fifoSprites{};       // sprite numbers made named pipes with no writer
 };
 
 // One grab during a run that differs from the grab before it.

@@ -216,8 +216,10 @@ TEST_P(StartupLayout, ControlsWhereTheWindowDefinitionPutsThem)
 INSTANTIATE_TEST_SUITE_P(, StartupLayout, ::testing::Values(Desktop::BareServer, Desktop::Openbox),
                          ::testing::PrintToStringParamName());
 
-// A sprite the program cannot read: the error box comes first, captioned with
-// the program's title, then the window with the fish that could be loaded.
+// A sprite the program cannot read: the error box comes first (within the
+// wait's bound, also for a pipe that would block a reader forever), captioned
+// with the program's title, then the window with the fish that could be
+// loaded.
 struct BrokenStart
 {
     const char* name;
@@ -304,5 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenStart{"FirstSpriteMissing", {{1}}, "aquarium", false},
         BrokenStart{"FourthSpriteMissing", {{4}}, "aquarium", true},
         BrokenStart{"CurrentFolderWithoutSpritesBesideTheProgram", {{}, false}, "aquarium", false},
-        BrokenStart{"ProgramUnderAnotherName", {{1}, true, "fishtank"}, "fishtank", false}),
+        BrokenStart{"ProgramUnderAnotherName", {{1}, true, "fishtank"}, "fishtank", false},
+        // Nothing will ever write to it: the box must come all the same.
+        BrokenStart{
+            "FirstSpriteAPipeWithoutAWriter", {{}, true, "aquarium", {1}}, "aquarium", false}),
     [](const auto& info) { return std::string(info.param.name); });
