@@ -54,8 +54,7 @@ void CheckPicture(const TBitmap& bitmap, std::size_t size)
 
 void Noisy(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    std::fprintf(stderr, "bmp_fuzz: Qt printed a message while loading: %s\n",
-                 qPrintable(message));
+    std::fprintf(stderr, "bmp_fuzz: Qt printed a message while loading: %s\n", qPrintable(message));
     std::abort();
 }
 
