@@ -1,10 +1,12 @@
 #!/bin/sh
 # The optional test suites against AQUARIUM_REQUIRE_ALL, which scripts/setup
 # turns on where it has installed everything: one scratch folder configured
-# three times with the tests on. With X11 hidden and the option off, the
-# end-to-end tests are left out with one line and a test may still report
-# itself skipped (exit status 77); with X11 hidden and the option on, the
-# configure stops naming the suite; with X11 back and the option on, it
+# four times with the tests on. With the option off, GoogleTest and X11
+# hidden, the GoogleTest suites and the benchmarks are left out with one
+# line each, and the install tests remain and may still report themselves
+# skipped (exit status 77); with only X11 hidden, the end-to-end tests are
+# left out with one line; with X11 hidden and the option on, the configure
+# stops naming that suite; with everything back and the option on, it
 # succeeds and no test may be skipped.
 #
 # usage: RequireAllTest.sh CMAKE SOURCE_DIR SCRATCH CXX
@@ -35,11 +37,23 @@ skippable_tests()
         sed -n 's/^set_tests_properties(\[=\[\([^]]*\)\]=\].*/\1/p'
 }
 
-if configure -DAQUARIUM_REQUIRE_ALL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON; then
+if configure -DAQUARIUM_REQUIRE_ALL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON; then
+    grep -q "^aquarium: GoogleTest suites left out; not found: GoogleTest" "$scratch/configure.log" ||
+        fail "no line saying that the GoogleTest suites are left out"
+    grep -q "^aquarium: benchmarks left out; not found: " "$scratch/configure.log" ||
+        fail "no line saying that the benchmarks are left out"
+    skippable_tests | grep -qx install.layout ||
+        fail "the install layout test is missing or may not report itself skipped with the option off"
+else
+    fail "configure with GoogleTest and X11 hidden and the option off failed"
+fi
+cp "$scratch/configure.log" "$scratch/off-no-gtest.log"
+
+if configure -DAQUARIUM_REQUIRE_ALL=OFF -UCMAKE_DISABLE_FIND_PACKAGE_GTest \
+    -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON; then
     grep -q "^aquarium: end-to-end tests left out; not found: the X11 library" "$scratch/configure.log" ||
         fail "no line saying that the end-to-end tests are left out"
-    skippable_tests | grep -qx install.layout ||
-        fail "the install layout test may not report itself skipped with the option off"
 else
     fail "configure with X11 hidden and the option off failed"
 fi
@@ -61,7 +75,7 @@ else
 fi
 
 if [ "$failures" -ne 0 ]; then
-    for log in off on-hidden; do
+    for log in off-no-gtest off on-hidden; do
         echo "--- configure, $log:"
         tail -n 20 "$scratch/$log.log"
     done

@@ -118,6 +118,17 @@ check_case no-install-names-and-builds debian 1000 "cmake valgrind" "AQUARIUM_NO
 !apt-get
 CASE
 
+# A build folder made earlier is configured again (a changed preset reaches
+# it) and keeps whether it has the tests.
+configured="$scratch/configured"
+mkdir -p "$configured"
+: >"$configured/CMakeCache.txt"
+check_case configured-folder-is-configured-again debian 1000 "" "AQUARIUM_BUILD_DIR=$configured" \
+    "--dry-run" 0 <<CASE
+=would run: cmake --preset release -B $configured -DAQUARIUM_REQUIRE_ALL=OFF
+=would run: cmake --build $configured --target aquarium sprites
+CASE
+
 check_case no-sudo-says-how debian-nosudo 1000 "cmake" "" "--dry-run" 1 <<CASE
 ~not root and no sudo; install them as root: apt-get install cmake
 !would run: cmake
