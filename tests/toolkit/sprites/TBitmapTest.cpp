@@ -12,7 +12,6 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -21,12 +20,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+// Named pipes, sockets, devices and permissions are POSIX; elsewhere their
+// rows are left out.
+#if !defined(_WIN32)
+#define AQUARIUM_POSIX_FILES 1
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
+#endif
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os)
@@ -248,8 +254,12 @@ void Loading::Check(const Case& c)
     ASSERT_TRUE(ended) << "the load blocked for " << kBlockedAfter.count() << " s";
     const qint64 bytesRead = BytesReadSoFar() - readBefore;
     if (c.MaxBytesRead) {
+#if defined(__linux__)
         ASSERT_GE(readBefore, 0) << "no /proc/self/io to count the bytes read";
-        EXPECT_LE(bytesRead, *c.MaxBytesRead) << "bytes read by the load";
+#endif
+        if (readBefore >= 0) {
+            EXPECT_LE(bytesRead, *c.MaxBytesRead) << "bytes read by the load";
+        }
     }
     EXPECT_EQ(QtMessages::Take(), QStringList()) << "Qt printed messages while loading";
 
@@ -369,9 +379,13 @@ std::vector<Case> FileCases()
     cases.push_back(Fails(
         "Unreadable",
         [] {
+#if AQUARIUM_POSIX_FILES
             if (geteuid() == 0) {
                 GTEST_SKIP() << "root reads any file";
             }
+#else
+            GTEST_SKIP() << "no POSIX permissions";
+#endif
             Write(WriteBmp(Sample24()));
             ASSERT_TRUE(QFile::setPermissions(QStringLiteral("red1.bmp"), {}));
         },
@@ -427,6 +441,7 @@ std::vector<Case> FileCases()
     return cases;
 }
 
+#if AQUARIUM_POSIX_FILES
 // ---------------------------------------------------------------------------
 // Names that are not plain files: refused from their type before a byte is
 // read, and never waited on.
@@ -506,13 +521,17 @@ std::vector<Case> SpecialFileCases()
     return cases;
 }
 
+#endif
+
 TEST_P(Loading, SortsFailuresBeforeDecoding)
 {
     Check(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Loading, ::testing::ValuesIn(FileCases()), CaseName);
+#if AQUARIUM_POSIX_FILES
 INSTANTIATE_TEST_SUITE_P(SpecialFiles, Loading, ::testing::ValuesIn(SpecialFileCases()), CaseName);
+#endif
 
 // ---------------------------------------------------------------------------
 // Hostile and unusual headers: none may crash or allocate without bound; each
