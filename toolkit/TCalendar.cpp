@@ -1,6 +1,8 @@
 #include "TCalendar.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -19,6 +21,32 @@ int SundayFirst(int qtDayOfWeek)
 int QtDayOfWeek(int sundayFirst)
 {
     return sundayFirst == 0 ? 7 : sundayFirst;
+}
+
+// The pixels a text covers when drawn with its baseline's start at (0, 0),
+// found by drawing it: the font's metrics leave out the anti-aliased fringe
+// and are not always exact for a condensed face.
+QRect InkOf(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height();
+    QImage image(metrics.horizontalAdvance(text) + 2 * pad, 3 * pad,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(pad, 2 * pad, text);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                ink |= QRect(x - pad, y - 2 * pad, 1, 1);
+    }
+    return ink;
 }
 
 } // namespace
@@ -134,21 +162,12 @@ void TCalendar::paintEvent(QPaintEvent* event)
 
     const QFontMetrics metrics(font());
     const int selectedDay = Date_.day();
-    for (int row = 0; row < kRows; ++row) {
+    PaintHeader(painter);
+    for (int row = 1; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const QRect cell = CellRect(column, row);
             QColor ink = pal.color(QPalette::Text);
-            if (row == 0) {
-                // The header row looks like a row of raised buttons.
-                painter.fillRect(cell, pal.button());
-                painter.setPen(pal.color(QPalette::Light));
-                painter.drawLine(cell.topLeft(), cell.topRight());
-                painter.drawLine(cell.topLeft(), cell.bottomLeft());
-                painter.setPen(pal.color(QPalette::Dark));
-                painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-                painter.drawLine(cell.topRight(), cell.bottomRight());
-                ink = pal.color(QPalette::ButtonText);
-            } else if (DayAt(column, row) == selectedDay) {
+            if (DayAt(column, row) == selectedDay) {
                 painter.fillRect(cell, pal.highlight());
                 ink = pal.color(QPalette::HighlightedText);
                 if (hasFocus()) {
@@ -170,6 +189,65 @@ void TCalendar::paintEvent(QPaintEvent* event)
             painter.drawText(x, y, text);
             painter.restore();
         }
+    }
+}
+
+QFont TCalendar::HeaderFont() const
+{
+    // Each name keeps a pixel of background from the grid lines on every
+    // side. A name too wide for that is condensed (the same glyphs, narrower,
+    // at the same height), one too tall is set a pixel smaller; the locale's
+    // short names are never replaced.
+    const QRect cell = CellRect(0, 0);
+    const int roomWidth = cell.width() - 2 * kHeaderClearance;
+    const int roomHeight = cell.height() - 2 * kHeaderClearance;
+    QFont header = font();
+    const auto inkOfNames = [this](const QFont& candidate) {
+        QRect rows;
+        int widest = 0;
+        for (int column = 0; column < kColumns; ++column) {
+            const QRect ink = InkOf(candidate, CellText(column, 0));
+            widest = std::max(widest, ink.width());
+            rows |= QRect(0, ink.top(), 1, ink.height());
+        }
+        return QSize(widest, rows.height());
+    };
+    QSize ink = inkOfNames(header);
+    while (ink.height() > roomHeight && QFontInfo(header).pixelSize() > kSmallestHeaderPixels) {
+        header.setPixelSize(QFontInfo(header).pixelSize() - 1);
+        ink = inkOfNames(header);
+    }
+    if (ink.width() > roomWidth) {
+        int stretch = std::max(kNarrowestStretch, 100 * roomWidth / ink.width());
+        header.setStretch(stretch);
+        while (inkOfNames(header).width() > roomWidth && stretch > kNarrowestStretch) {
+            header.setStretch(--stretch);
+        }
+    }
+    return header;
+}
+
+void TCalendar::PaintHeader(QPainter& painter) const
+{
+    // The names share a baseline that centres the ink of all seven in the
+    // row; each name is centred by its own ink in its column.
+    const QFont header = HeaderFont();
+    QRect inks[kColumns];
+    QRect rows;
+    for (int column = 0; column < kColumns; ++column)
+        rows |= inks[column] = InkOf(header, CellText(column, 0));
+    painter.setFont(header);
+    painter.setPen(palette().color(QPalette::Text));
+    for (int column = 0; column < kColumns; ++column) {
+        const QRect cell = CellRect(column, 0);
+        const QString name = CellText(column, 0);
+        const QRect& ink = inks[column];
+        const int x = cell.x() + (cell.width() - ink.width()) / 2 - ink.left();
+        const int baseline = cell.y() + (cell.height() - rows.height()) / 2 - rows.top();
+        painter.save();
+        painter.setClipRect(cell);
+        painter.drawText(x, baseline, name);
+        painter.restore();
     }
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
-// A month calendar as the classic control draws it: a grid of one month, a
-// header row of weekday names over six week rows. Day 1 always sits in the
-// first week row, under its weekday; days of the neighbouring months are
-// left blank. The shown date is selected. With ReadOnly set the user can
+// A month calendar as the classic control draws it: a grid of plain cells,
+// a header row of the locale's short weekday names over six week rows of one
+// month. Day 1 always sits in the first week row, under its weekday; days of
+// the neighbouring months are left blank. The shown date is selected. With ReadOnly set the user can
 // neither move the selection nor change the month.
 
 #include <QDate>
+#include <QFont>
 #include <QFrame>
 #include <QRect>
 #include <QString>
+
+class QPainter;
 
 class TCalendar : public QFrame
 {
@@ -60,6 +63,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The header is written in the window's font, made narrower or smaller
+    // where the names would not keep clear of the grid lines.
+    static constexpr int kHeaderClearance = 1;
+    static constexpr int kNarrowestStretch = 50;
+    static constexpr int kSmallestHeaderPixels = 8;
+    QFont HeaderFont() const;
+    void PaintHeader(QPainter& painter) const;
+
     int ColumnOfDayOne() const;
     void UpdateAccessibleText();
 

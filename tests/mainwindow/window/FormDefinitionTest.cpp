@@ -71,8 +71,8 @@ TEST_F(FormDefinition, ControlsInCreationOrderWithGeometryAndFonts)
         {"Memo1", "QPlainTextEdit", {640, 149, 185, 400}, 16, false, G},
         {"Calendar1", "TCalendar", {232, 12, 185, 117}, 12, false, P},
         {"StaticText1", "TStaticText", {}, 24, false, P},
-        {"Edit1", "QLineEdit", {544, 64, 57, 20}, 12, false, P},
-        {"Edit2", "QLineEdit", {544, 88, 57, 20}, 12, false, P},
+        {"Edit1", "TEdit", {544, 64, 57, 20}, 12, false, P},
+        {"Edit2", "TEdit", {544, 88, 57, 20}, 12, false, P},
     };
     QStringList order;
     for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

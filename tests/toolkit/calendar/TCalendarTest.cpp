@@ -174,6 +174,72 @@ private slots:
         QCOMPARE(shown, names);
     }
 
+    void headerNamesKeepClearOfTheGridLines_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("family");
+
+        // The window's font and its fixed-pitch sibling, at the window's 12
+        // pixels; locales whose names are wide (English, French, Chinese),
+        // tall (Japanese) or short.
+        const struct
+        {
+            const char* name;
+            QLocale locale;
+        } locales[] = {
+            {"C", QLocale::c()},
+            {"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+            {"ja_JP", QLocale(QLocale::Japanese, QLocale::Japan)},
+            {"zh_CN", QLocale(QLocale::Chinese, QLocale::China)},
+            {"fr_FR", QLocale(QLocale::French, QLocale::France)},
+            {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+            {"ru_RU", QLocale(QLocale::Russian, QLocale::Russia)},
+        };
+        for (const QString& family : {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")})
+            for (const auto& entry : locales)
+                QTest::newRow(
+                    qPrintable(QString::fromLatin1(entry.name) + QStringLiteral(", ") + family))
+                    << entry.locale << family;
+    }
+    void headerNamesKeepClearOfTheGridLines()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, family);
+
+        QLocale::setDefault(locale);
+        TCalendar calendar;
+        QFont font(family);
+        font.setPixelSize(12);
+        calendar.setFont(font);
+        calendar.resize(185, 117);
+        calendar.setDate(kWednesday11February2026);
+        const QImage image = calendar.grab().toImage();
+        const QRgb background = calendar.palette().color(QPalette::Base).rgb();
+
+        for (int column = 0; column < 7; ++column) {
+            const QRect cell = Cell185x117(column, 0);
+            QRect ink;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (image.pixel(x, y) != background)
+                        ink |= QRect(x, y, 1, 1);
+            const QString where = QStringLiteral("%1 in column %2: ink %3,%4 %5x%6 in cell %7,%8")
+                                      .arg(calendar.CellText(column, 0))
+                                      .arg(column)
+                                      .arg(ink.x())
+                                      .arg(ink.y())
+                                      .arg(ink.width())
+                                      .arg(ink.height())
+                                      .arg(cell.x())
+                                      .arg(cell.y());
+            QVERIFY2(ink.height() >= 5, qPrintable(where)); // written, and legible
+            // A pixel of background between every glyph and each grid line.
+            QVERIFY2(cell.adjusted(1, 1, -1, -1).contains(ink), qPrintable(where));
+            const int left = ink.left() - cell.left(), right = cell.right() - ink.right();
+            QVERIFY2(std::abs(left - right) <= 1, qPrintable(where)); // centred
+        }
+    }
+
     void readOnlyRefusesClicksAndKeys_data()
     {
         QTest::addColumn<int>("key"); // 0: a click on day 20 (column 5, row 3)
