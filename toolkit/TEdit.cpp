@@ -1,7 +1,6 @@
 #include "TEdit.h"
 
 #include <QPainter>
-#include <qdrawutil.h>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -21,8 +20,19 @@ void TEdit::paintEvent(QPaintEvent* event)
     // Outer ring dark above and left, light below and right; inner ring the
     // shadow above and left, the midlight below and right. The colours are
     // the active ones in every state, as the classic edge never changes.
-    QPalette colours = palette();
-    colours.setCurrentColorGroup(QPalette::Active);
+    // Eight solid strips: the counter repaints this at every step.
+    const QPalette& colours = palette();
+    const auto colour = [&colours](QPalette::ColorRole role) {
+        return colours.color(QPalette::Active, role);
+    };
+    const int right = width() - 1, bottom = height() - 1;
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), colours, true);
+    painter.fillRect(0, 0, right, 1, colour(QPalette::Dark));
+    painter.fillRect(0, 1, 1, bottom - 1, colour(QPalette::Dark));
+    painter.fillRect(0, bottom, right + 1, 1, colour(QPalette::Light));
+    painter.fillRect(right, 0, 1, bottom, colour(QPalette::Light));
+    painter.fillRect(1, 1, right - 2, 1, colour(QPalette::Shadow));
+    painter.fillRect(1, 2, 1, bottom - 3, colour(QPalette::Shadow));
+    painter.fillRect(1, bottom - 1, right - 1, 1, colour(QPalette::Midlight));
+    painter.fillRect(right - 1, 1, 1, bottom - 2, colour(QPalette::Midlight));
 }

@@ -145,6 +145,22 @@ private slots:
             QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
                                              QString::fromLatin1(side.side), mismatch)));
         }
+        // Where the rings' sides meet, the lower and right shade has the corner
+        // but the top-left one.
+        const struct
+        {
+            QPoint at;
+            QPalette::ColorRole role;
+        } corners[] = {
+            {{0, 0}, QPalette::Dark},      {{56, 0}, QPalette::Light},
+            {{0, 19}, QPalette::Light},    {{56, 19}, QPalette::Light},
+            {{1, 1}, QPalette::Shadow},    {{55, 1}, QPalette::Midlight},
+            {{1, 18}, QPalette::Midlight}, {{55, 18}, QPalette::Midlight},
+        };
+        for (const auto& corner : corners)
+            QVERIFY2(image.pixelColor(corner.at) == palette.color(QPalette::Active, corner.role),
+                     qPrintable(
+                         QStringLiteral("corner (%1, %2)").arg(corner.at.x()).arg(corner.at.y())));
         // Just inside the edge, away from the text, the box is flat.
         const QColor base = palette.color(QPalette::Base);
         const QColor inside = State(state) == State::Disabled
