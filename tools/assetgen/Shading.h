@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QColor>
-
 namespace assetgen {
 
-// Small colour helpers shared by the pictures.
+// 0 below edge0, 1 above edge1, and a smooth S-curve between.
 double smoothstep(double edge0, double edge1, double x);
-QColor withAlpha(QColor colour, int alpha);
-QColor mix(const QColor& a, const QColor& b, double t);
 
 } // namespace assetgen

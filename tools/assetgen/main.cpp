@@ -1,5 +1,6 @@
 // Draws every stored picture of the program into the folder given on the command line.
-// The output depends on nothing but this code: no clock, no fonts, no random numbers.
+// The output depends on nothing but this code and the ray tracer: no clock, no fonts, no
+// random numbers.
 
 #include "AppIcon.h"
 #include "AssetFile.h"
@@ -32,7 +33,11 @@ int main(int argc, char* argv[])
             ok = false;
         }
     };
-    write(toIndexed256(drawLabGlassware()), "Image1.bmp");
+    const QImage glassware = drawLabGlassware();
+    if (glassware.isNull())
+        ok = false;
+    else
+        write(toIndexed256(glassware), "Image1.bmp");
     write(drawStartGlyph(), "StartBtnGlyph.bmp");
     write(drawEndGlyph(), "EndBtnGlyph.bmp");
     for (const FishSpritePose& sprite : fishSprites())
