@@ -18,6 +18,7 @@
 #include "PlatformRandom.h"
 #include "TApplication.h"
 #include "TForm1.h"
+#include "WindowResources.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -78,6 +79,7 @@ int main(int argc, char* argv[])
 {
     // The real window system, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    RegisterWindowResources();
     TApplication application(argc, argv);
     if (XConnection() == nullptr) {
         std::fprintf(stderr, "step_bench: not on an X server\n");

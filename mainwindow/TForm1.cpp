@@ -2,6 +2,7 @@
 
 #include "PlatformRandom.h"
 #include "TBitmap.h"
+#include "WindowResources.h"
 
 TForm1* Form1 = nullptr;
 TFish Fish{};
@@ -9,8 +10,7 @@ TFishImages FishImages{};
 
 TForm1::TForm1(PauseCounts pause, QWidget* parent) : TForm(parent), pause_(pause)
 {
-    // The stored pictures live in this static library's resources.
-    Q_INIT_RESOURCE(assets);
+    RegisterWindowResources(); // the stored pictures
     setupUi(this);
     Loaded();
 }

@@ -19,6 +19,9 @@ public:
     // Tests may shorten the pause between steps; the program never does.
     explicit TForm1(PauseCounts pause = kSwimPause, QWidget* parent = nullptr);
 
+    // The pause between two steps of a run.
+    PauseCounts Pause() const { return pause_; }
+
 public slots:
     // The handlers the window definition binds by name, and the two methods
     // they call directly (SetImages, DrawFish).

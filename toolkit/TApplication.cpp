@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -45,11 +46,39 @@ void SubstituteJapaneseFonts()
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), installedOf(fixedPitch));
 }
 
+// The windows are laid out for Fusion's frames and margins: a desktop's
+// platform theme may not swap in another style, the user may (-style or
+// QT_STYLE_OVERRIDE). Must be read before QApplication takes the arguments.
+bool userAskedForAStyle = false;
+
+int& NoteAStyleAskedFor(int& argc, char** argv)
+{
+    userAskedForAStyle = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        for (const char* option : {"-style", "--style"})
+            if (argument == option || argument.startsWith(QByteArray(option) + '='))
+                userAskedForAStyle = true;
+    }
+    return argc;
+}
+
+// The face the window's font "ＭＳ Ｐゴシック" resolves to, for the whole text
+// of the error box.
+QFont WindowFace(const QFont& base)
+{
+    QFont face = base;
+    face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
+    return face;
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(CopyPixelsThroughTheConnection(argc), argv)
+    : QApplication(NoteAStyleAskedFor(CopyPixelsThroughTheConnection(argc), argv), argv)
 {
+    if (!userAskedForAStyle)
+        setStyle(QStringLiteral("Fusion"));
     // Before any window exists: Qt keeps the first interface it makes.
     InstallAccessibleControls();
     setApplicationName(QStringLiteral("aquarium"));
@@ -65,7 +94,13 @@ QString TApplication::Title()
 
 void TApplication::ShowException(const std::exception& error)
 {
-    const QString text = MessageWithFullStop(QString::fromUtf8(error.what()));
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+    ShowError(QString::fromUtf8(error.what()));
+}
+
+void TApplication::ShowError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), MessageWithFullStop(message), QMessageBox::Ok);
+    box.setFont(WindowFace(box.font()));
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }

@@ -3,6 +3,7 @@
 #include "TForm.h"
 
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -32,6 +33,23 @@ void TBitBtn::setSpacing(int spacing)
 {
     spacing_ = spacing;
     update();
+}
+
+void TBitBtn::SetFramed(bool framed)
+{
+    if (framed_ == framed)
+        return;
+    framed_ = framed;
+    update();
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::PrepareGlyphs()
@@ -85,6 +103,7 @@ void TBitBtn::paintEvent(QPaintEvent*)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.features.setFlag(QStyleOptionButton::DefaultButton, framed_);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
     QPoint shift;

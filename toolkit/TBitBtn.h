@@ -9,6 +9,10 @@
 // state but disabled, the second for disabled. The colour of the glyph's
 // bottom-left pixel is transparent. A click first stores ModalResult, when it
 // is not zero, as the window's modal result.
+//
+// The button wears the default-button frame when its form says it is framed,
+// whatever its own `default` setting, and leaves Enter to its form, which
+// decides which button Enter presses.
 class TBitBtn : public QPushButton
 {
     Q_OBJECT
@@ -29,6 +33,9 @@ public:
     int ModalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }
 
+    bool Framed() const { return framed_; }
+    void SetFramed(bool framed);
+
     // The image drawn for the given state, its transparent pixels cleared.
     QPixmap GlyphFor(bool enabled) const;
     // Where glyph and caption are drawn when the button is up.
@@ -37,6 +44,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PrepareGlyphs();
@@ -45,6 +53,7 @@ private:
     int numGlyphs_ = 1;
     int spacing_ = 4;
     int modalResult_ = 0;
+    bool framed_ = false;
     QPixmap normalGlyph_;
     QPixmap disabledGlyph_;
 };

@@ -28,6 +28,7 @@ public:
 
     // Where drawing may land; an empty region means the whole picture.
     void SetClip(const QRegion& clip) { clip_ = clip; }
+    const QRegion& Clip() const { return clip_; }
     void SetPicture(QImage& picture) { picture_ = &picture; }
 
     // Called with the area that changed after each drawing call, or once
@@ -61,4 +62,22 @@ public:
 
 private:
     TCanvas& canvas_;
+};
+
+// Limits the canvas's drawing to `clip` for the scope, then restores the clip
+// it had, however the scope is left.
+class TCanvasClip
+{
+public:
+    TCanvasClip(TCanvas& canvas, const QRegion& clip) : canvas_(canvas), previous_(canvas.Clip())
+    {
+        canvas_.SetClip(clip);
+    }
+    ~TCanvasClip() { canvas_.SetClip(previous_); }
+    TCanvasClip(const TCanvasClip&) = delete;
+    TCanvasClip& operator=(const TCanvasClip&) = delete;
+
+private:
+    TCanvas& canvas_;
+    QRegion previous_;
 };

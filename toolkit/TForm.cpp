@@ -1,19 +1,25 @@
 #include "TForm.h"
 
+#include "PaintState.h"
 #include "SystemColors.h"
 #include "TApplication.h"
+#include "TBitBtn.h"
+#include "TPaintBox.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
 #include <exception>
+#include <utility>
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent), horizontalBar_(new QScrollBar(Qt::Horizontal, this)),
-      verticalBar_(new QScrollBar(Qt::Vertical, this))
+      verticalBar_(new QScrollBar(Qt::Vertical, this)), scrollCorner_(new QWidget(this))
 {
     setAutoFillBackground(true);
     for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
@@ -23,6 +29,10 @@ TForm::TForm(QWidget* parent)
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value())); });
     }
+    // The square between the two bars shows the window's colour.
+    scrollCorner_->hide();
+    scrollCorner_->setAutoFillBackground(true);
+    scrollCorner_->setBackgroundRole(QPalette::Window);
     followFocus_ = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
@@ -37,16 +47,24 @@ void TForm::Loaded()
 {
     ApplyStoredSettings();
     setWindowIconText(TApplication::Title());
-    try {
-        emit Create();
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
+    BindHandlers();
+    emit Create();
+}
+
+void TForm::setVisible(bool visible)
+{
+    // The error of the window's creation is shown before the window, once
+    // the window object is complete.
+    if (visible && creationError_) {
+        const QString message = *std::exchange(creationError_, std::nullopt);
+        TApplication::ShowError(message);
     }
+    QWidget::setVisible(visible);
 }
 
 bool TForm::IsControl(const QWidget* child) const
 {
-    return child != horizontalBar_ && child != verticalBar_;
+    return child != horizontalBar_ && child != verticalBar_ && child != scrollCorner_;
 }
 
 void TForm::ApplyStoredSettings()
@@ -99,39 +117,153 @@ void TForm::ApplyStoredSettings()
     resize(outerSize_);
 }
 
+// Each event the definition can name, with the signal that raises it.
+void TForm::Bind(QObject* source, const QByteArray& event, const QMetaMethod& handler)
+{
+    const WhenFailed when =
+        event == "OnCreate" ? WhenFailed::BeforeShown : WhenFailed::AfterTheEvent;
+    auto call = [this, handler, when] { CallHandler(handler, when); };
+    bool bound = false;
+    if (source == this && event == "OnCreate")
+        bound = connect(this, &TForm::Create, this, call);
+    else if (source == this && event == "OnPaint")
+        bound = connect(this, &TForm::Paint, this, call);
+    else if (auto* box = qobject_cast<TPaintBox*>(source); box && event == "OnPaint")
+        bound = connect(box, &TPaintBox::Paint, this, call);
+    else if (auto* button = qobject_cast<QAbstractButton*>(source); button && event == "OnClick")
+        bound = connect(button, &QAbstractButton::clicked, this, call);
+    if (!bound)
+        qWarning("%s: %s has no event %s", qPrintable(objectName()),
+                 qPrintable(source->objectName()), event.constData());
+}
+
+void TForm::BindHandlers()
+{
+    const QList<QObject*> controls = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
+    for (QObject* source : QList<QObject*>{this} + controls) {
+        for (const QByteArray& event : source->dynamicPropertyNames()) {
+            if (!event.startsWith("On"))
+                continue;
+            const QByteArray name = source->property(event).toString().toLatin1();
+            const int index = metaObject()->indexOfSlot(name + "()");
+            if (index < 0) {
+                qWarning("%s: no handler %s for %s of %s", qPrintable(objectName()),
+                         name.constData(), event.constData(), qPrintable(source->objectName()));
+                continue;
+            }
+            Bind(source, event, metaObject()->method(index));
+        }
+    }
+}
+
+// Called by Qt for every event that has a handler: what the handler throws
+// stops here, so that it never unwinds through Qt.
+void TForm::CallHandler(const QMetaMethod& handler, WhenFailed when)
+{
+    try {
+        handler.invoke(this, Qt::DirectConnection);
+    } catch (const std::exception& error) {
+        HandlerFailed(QString::fromUtf8(error.what()), when);
+    } catch (...) {
+        HandlerFailed(QString(), when);
+    }
+}
+
+void TForm::HandlerFailed(const QString& message, WhenFailed when)
+{
+    if (when == WhenFailed::BeforeShown && !isVisible()) {
+        creationError_ = message;
+        return;
+    }
+    // Once the event under way is over: a modal box never runs its loop from
+    // inside a repaint or a click.
+    QMetaObject::invokeMethod(
+        qApp, [message] { TApplication::ShowError(message); }, Qt::QueuedConnection);
+}
+
 void TForm::paintEvent(QPaintEvent*)
 {
-    if (paintHandlerSuppressed_ > 0)
+    if (PaintState::OfThisThread().Pushing())
         return;
-    inPaintHandler_ = true;
+    PaintState::HandlerScope handler(this);
     emit Paint();
-    inPaintHandler_ = false;
+}
+
+// Qt answers the window system's request to redraw part of the window from
+// its own copy of the window. This form redraws that part for real, as the
+// window system asked, with the paint handlers.
+void TForm::WatchWindowSystem()
+{
+    QWindow* window = windowHandle();
+    if (window == nullptr || window == watchedWindow_)
+        return;
+    watchedWindow_ = window;
+    window->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose)
+        RedrawExposed(static_cast<QExposeEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::RedrawExposed(QExposeEvent* event)
+{
+    // The area is marked to be redrawn; Qt's own handling of the same event,
+    // right after this, paints it and puts it on the screen. Qt keeps the
+    // area in the event for its widget windows, which is what this is.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion area = event->region();
+    QT_WARNING_POP
+    if (!area.isEmpty() && watchedWindow_->isExposed())
+        update(area);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (!enter || modifiers != Qt::NoModifier) {
+    if (!enter) {
         QWidget::keyPressEvent(event);
         return;
     }
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (button == nullptr)
-        button = defaultButton_;
-    if (button != nullptr && button->isEnabled())
-        button->click();
+    // Enter reaches the form from every control but the memo, which keeps it
+    // for a new line; only Enter without Shift, Ctrl or Alt presses a button.
     event->accept();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return;
+    if (QPushButton* button = ActiveButton(); button != nullptr && button->isEnabled())
+        button->click();
+}
+
+QPushButton* TForm::ActiveButton() const
+{
+    auto* focusedButton = qobject_cast<QPushButton*>(focusWidget());
+    return focusedButton != nullptr ? focusedButton : defaultButton_.data();
 }
 
 void TForm::FollowFocus(QWidget* now)
 {
-    if (now == nullptr || now->window() != this)
-        return;
-    auto* focusedButton = qobject_cast<QPushButton*>(now);
-    QPushButton* framed = focusedButton ? focusedButton : defaultButton_.data();
-    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
-        button->setDefault(button == framed);
+    if (now != nullptr && now->window() == this)
+        FrameActiveButton();
+}
+
+void TForm::FrameActiveButton()
+{
+    QPushButton* active = ActiveButton();
+    for (TBitBtn* button : findChildren<TBitBtn*>(Qt::FindDirectChildrenOnly))
+        button->SetFramed(button == active);
+}
+
+// Tab moves the focus also in a window that is not active (with no window
+// manager), where Qt reports no change of focus.
+bool TForm::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    FrameActiveButton();
+    return moved;
 }
 
 void TForm::moveEvent(QMoveEvent* event)
@@ -143,6 +275,7 @@ void TForm::moveEvent(QMoveEvent* event)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    WatchWindowSystem();
     FitOuterSize();
 }
 
@@ -191,8 +324,11 @@ void TForm::UpdateScrollBars()
     verticalBar_->setPageStep(viewHeight);
     horizontalBar_->setSingleStep(8);
     verticalBar_->setSingleStep(8);
+    scrollCorner_->setVisible(needH && needV);
+    scrollCorner_->setGeometry(viewWidth, viewHeight, barWidth, barWidth);
     horizontalBar_->raise();
     verticalBar_->raise();
+    scrollCorner_->raise();
     ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value()));
 }
 
@@ -205,16 +341,4 @@ void TForm::ScrollControls(QPoint offset)
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (IsControl(control))
             control->move(control->pos() + delta);
-}
-
-TForm::PaintHandlerSuppressed::PaintHandlerSuppressed(TForm* form) : form_(form)
-{
-    if (form_)
-        ++form_->paintHandlerSuppressed_;
-}
-
-TForm::PaintHandlerSuppressed::~PaintHandlerSuppressed()
-{
-    if (form_)
-        --form_->paintHandlerSuppressed_;
 }

@@ -3,20 +3,31 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
+class QExposeEvent;
+class QMetaMethod;
 class QScrollBar;
+class QWindow;
 
 // A main window built from a stored window definition, in the manner of a
 // classic form: its controls are its direct children at fixed places; it
 // emits Create() once the definition is loaded and Paint() whenever its own
-// surface is redrawn; Enter presses the focused button or else the default
-// button; it scrolls its controls when it is made smaller than they need.
+// surface is redrawn, also when the window system asks for part of it again;
+// plain Enter presses the framed button; it scrolls its controls when it is
+// made smaller than they need.
 //
 // The definition may give these dynamic properties, applied by Loaded():
 //   on the window:  Left, Top (outer frame position), and the geometry's size
 //                   is read as the outer size, frame included;
 //   on any control: FontHeight (character height in pixels),
-//                   Color (a colour name, see SystemColors) filling it.
+//                   Color (a colour name, see SystemColors) filling it;
+//   handlers:       OnCreate, OnPaint on the window, OnPaint on a paint box,
+//                   OnClick on a button: the name of the form's slot to call.
+//
+// The active button, the one drawn with the default-button frame and pressed
+// by Enter, is the focused button, or else the stored default button (the
+// button whose `default` property is set); the two are kept apart.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -27,31 +38,20 @@ public:
     ~TForm() override;
 
     // Call once the definition has been loaded into the window: applies the
-    // stored settings, then emits Create(). An exception thrown by a Create()
-    // handler is shown in the application's error box, and loading goes on.
+    // stored settings, binds the handlers it names, then emits Create(). An
+    // exception thrown by a handler never leaves it: it is shown in the
+    // application's error box; one thrown while the window is created, just
+    // before the window is first shown.
     void Loaded();
-
-    bool InPaintHandler() const { return inPaintHandler_; }
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result) { modalResult_ = result; }
 
-    // The button Enter presses when no button has the focus.
-    QPushButton* DefaultButton() const { return defaultButton_; }
+    // The button plain Enter presses, drawn with the default-button frame:
+    // the focused button, or else the default button.
+    QPushButton* ActiveButton() const;
 
-    // While one lives, redrawing the window does not emit Paint(): for
-    // pushing a control's own drawing to the screen.
-    class PaintHandlerSuppressed
-    {
-    public:
-        explicit PaintHandlerSuppressed(TForm* form);
-        ~PaintHandlerSuppressed();
-        PaintHandlerSuppressed(const PaintHandlerSuppressed&) = delete;
-        PaintHandlerSuppressed& operator=(const PaintHandlerSuppressed&) = delete;
-
-    private:
-        QPointer<TForm> form_;
-    };
+    void setVisible(bool visible) override;
 
 signals:
     void Create();
@@ -63,19 +63,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    enum class WhenFailed { BeforeShown, AfterTheEvent };
+
     void ApplyStoredSettings();
+    void BindHandlers();
+    void Bind(QObject* source, const QByteArray& event, const QMetaMethod& handler);
+    void CallHandler(const QMetaMethod& handler, WhenFailed when);
+    void HandlerFailed(const QString& message, WhenFailed when);
+    void WatchWindowSystem();
+    void RedrawExposed(QExposeEvent* event);
     void FollowFocus(QWidget* now);
+    void FrameActiveButton();
     void FitOuterSize();
     void UpdateScrollBars();
     void ScrollControls(QPoint offset);
     bool IsControl(const QWidget* child) const;
 
     int modalResult_ = 0;
-    bool inPaintHandler_ = false;
-    int paintHandlerSuppressed_ = 0;
     QPointer<QPushButton> defaultButton_;
+    std::optional<QString> creationError_;
+    QPointer<QWindow> watchedWindow_;
     QSize outerSize_;
     QPoint outerPosition_;
     bool outerSizeFitted_ = false;
@@ -83,5 +94,6 @@ private:
     QPoint scrollOffset_;
     QScrollBar* horizontalBar_;
     QScrollBar* verticalBar_;
+    QWidget* scrollCorner_;
     QMetaObject::Connection followFocus_;
 };

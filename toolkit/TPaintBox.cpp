@@ -1,10 +1,11 @@
 #include "TPaintBox.h"
 
+#include "PaintState.h"
 #include "SystemColors.h"
-#include "TForm.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), picture_(size(), QImage::Format_ARGB32_Premultiplied), canvas_(picture_)
@@ -13,8 +14,10 @@ TPaintBox::TPaintBox(QWidget* parent)
     canvas_.SetOnChanged([this](const QRegion& area) { CanvasChanged(area); });
 }
 
-void TPaintBox::resizeEvent(QResizeEvent*)
+void TPaintBox::FitPictureToBox()
 {
+    if (picture_.size() == size())
+        return;
     QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
     resized.fill(Qt::transparent);
     QPainter painter(&resized);
@@ -25,17 +28,21 @@ void TPaintBox::resizeEvent(QResizeEvent*)
     canvas_.SetPicture(picture_);
 }
 
+void TPaintBox::resizeEvent(QResizeEvent*)
+{
+    FitPictureToBox();
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
-    if (!flushing_) {
+    FitPictureToBox();
+    if (!PaintState::OfThisThread().Pushing()) {
         // The paint handler draws through the canvas, limited to the area
         // being redrawn, and starts from the box's own colour as brush.
         canvas_.BrushColor = SystemColors::FromName(color_, palette());
-        canvas_.SetClip(event->region());
-        inPaintHandler_ = true;
+        TCanvasClip clip(canvas_, event->region());
+        PaintState::HandlerScope handler(this);
         emit Paint();
-        inPaintHandler_ = false;
-        canvas_.SetClip(QRegion());
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
@@ -44,35 +51,30 @@ void TPaintBox::paintEvent(QPaintEvent* event)
 
 void TPaintBox::CanvasChanged(const QRegion& area)
 {
-    if (inPaintHandler_)
-        return; // the paint under way shows it
-    const auto* form = qobject_cast<const TForm*>(window());
-    if (form != nullptr && form->InPaintHandler()) {
+    const PaintState& state = PaintState::OfThisThread();
+    if (state.HandlerOwner() == this)
+        return; // the repaint under way shows it
+    if (state.InPaintHandler()) {
         // Qt cannot paint while it paints: show it right after.
-        if (pendingFlush_.isEmpty())
-            QMetaObject::invokeMethod(this, &TPaintBox::FlushPending, Qt::QueuedConnection);
-        pendingFlush_ += area;
+        if (pendingPush_.isEmpty())
+            QMetaObject::invokeMethod(this, &TPaintBox::PushPending, Qt::QueuedConnection);
+        pendingPush_ += area;
         return;
     }
-    Flush(area);
+    Push(area);
 }
 
-void TPaintBox::FlushPending()
+void TPaintBox::PushPending()
 {
-    const QRegion area = pendingFlush_;
-    pendingFlush_ = QRegion();
-    Flush(area);
+    Push(std::exchange(pendingPush_, QRegion()));
 }
 
-void TPaintBox::Flush(const QRegion& area)
+void TPaintBox::Push(const QRegion& area)
 {
     if (!isVisible() || area.isEmpty())
         return;
-    auto* form = qobject_cast<TForm*>(window());
-    TForm::PaintHandlerSuppressed suppressed(form);
-    flushing_ = true;
+    PaintState::PushScope pushing;
     // One rectangle reaches the X server as one request, so a move shows at
     // once, never the new sprite's top band over the old sprite's bottom.
     repaint(area.boundingRect());
-    flushing_ = false;
 }

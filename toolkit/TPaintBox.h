@@ -9,7 +9,9 @@
 // to the screen at once, without emitting Paint(). Paint() is emitted only
 // when the window system or Qt asks for the box to be redrawn; drawing done
 // then is limited to the area being redrawn. The box never fills its own
-// background: where nothing was drawn, the window beneath shows.
+// background: where nothing was drawn, the window beneath shows. The picture
+// behind the canvas has the box's size as soon as the box is sized, shown or
+// not.
 class TPaintBox : public QWidget
 {
     Q_OBJECT
@@ -18,8 +20,16 @@ class TPaintBox : public QWidget
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
 
-    TCanvas& Canvas() { return canvas_; }
-    const QImage& Picture() const { return picture_; }
+    TCanvas& Canvas()
+    {
+        FitPictureToBox();
+        return canvas_;
+    }
+    const QImage& Picture()
+    {
+        FitPictureToBox();
+        return picture_;
+    }
 
     QString Color() const { return color_; }
     void SetColor(const QString& colorName) { color_ = colorName; }
@@ -32,14 +42,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Qt tells a hidden widget nothing of a new size until it is shown, so
+    // the picture follows the box's size whenever it is used.
+    void FitPictureToBox();
     void CanvasChanged(const QRegion& area);
-    void FlushPending();
-    void Flush(const QRegion& area);
+    void PushPending();
+    void Push(const QRegion& area);
 
     QImage picture_;
     TCanvas canvas_;
     QString color_ = QStringLiteral("clWhite");
-    bool inPaintHandler_ = false;
-    bool flushing_ = false;
-    QRegion pendingFlush_;
+    QRegion pendingPush_;
 };

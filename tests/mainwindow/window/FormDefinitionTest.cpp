@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST_F(FormDefinition, ControlsInCreationOrderWithGeometryAndFonts)
     };
     QStringList order;
     for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QScrollBar*>(child))
+        if (!child->objectName().isEmpty()) // not the scroll bars and their corner
             order << child->objectName();
     QStringList expectedOrder;
     for (const ControlRow& row : rows)
@@ -166,6 +167,17 @@ TEST_F(FormDefinition, EnterPressesTheFocusedButtonOrElseEnd)
         {"Edit1", Qt::Key_Return, Qt::ShiftModifier, 0, 0, 2},
         {"Edit1", Qt::Key_Return, Qt::ControlModifier, 0, 0, 2},
         {"Edit1", Qt::Key_Escape, Qt::NoModifier, 0, 0, 2},
+        // Shift, Ctrl or Alt held: no button, whichever has the focus.
+        {"StartBtn", Qt::Key_Return, Qt::ShiftModifier, 0, 0, 2},
+        {"StartBtn", Qt::Key_Return, Qt::ControlModifier, 0, 0, 2},
+        {"StartBtn", Qt::Key_Return, Qt::AltModifier, 0, 0, 2},
+        {"StartBtn", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier, 0, 0, 2},
+        {"EndBtn", Qt::Key_Return, Qt::ShiftModifier, 0, 0, 2},
+        {"EndBtn", Qt::Key_Return, Qt::ControlModifier, 0, 0, 2},
+        {"EndBtn", Qt::Key_Return, Qt::AltModifier, 0, 0, 2},
+        {"EndBtn", Qt::Key_Enter, Qt::KeypadModifier | Qt::AltModifier, 0, 0, 2},
+        {"Edit1", Qt::Key_Return, Qt::AltModifier, 0, 0, 2},
+        {"Calendar1", Qt::Key_Return, Qt::ShiftModifier, 0, 0, 2},
     };
     for (const EnterRow& row : rows) {
         SCOPED_TRACE(std::string(row.focused) + " key " + std::to_string(row.key) + " mod " +
@@ -180,10 +192,14 @@ TEST_F(FormDefinition, EnterPressesTheFocusedButtonOrElseEnd)
         focused->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), focused);
 
-        // The button that Enter would press wears the default frame.
+        // The button that Enter would press wears the default frame; End
+        // stays the stored default button throughout.
         auto* button = qobject_cast<QPushButton*>(focused);
-        EXPECT_EQ(form->StartBtn->isDefault(), button == form->StartBtn);
-        EXPECT_EQ(form->EndBtn->isDefault(), button != form->StartBtn);
+        EXPECT_EQ(form->StartBtn->Framed(), button == form->StartBtn);
+        EXPECT_EQ(form->EndBtn->Framed(), button != form->StartBtn);
+        EXPECT_EQ(form->ActiveButton(), button == form->StartBtn ? form->StartBtn : form->EndBtn);
+        EXPECT_TRUE(form->EndBtn->isDefault());
+        EXPECT_FALSE(form->StartBtn->isDefault());
 
         QTest::keyClick(focused, row.key, row.modifiers);
         EXPECT_EQ(start.count(), row.startClicks);
@@ -194,6 +210,21 @@ TEST_F(FormDefinition, EnterPressesTheFocusedButtonOrElseEnd)
             EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
         }
     }
+}
+
+TEST_F(FormDefinition, TheActiveButtonWearsTheDefaultFrame)
+{
+    // End without the focus either way: only its frame tells the two apart.
+    auto looks = [this](QWidget* focused) {
+        focused->setFocus(Qt::TabFocusReason);
+        return form->EndBtn->grab().toImage();
+    };
+    const QImage framed = looks(form->Edit1);
+    ASSERT_TRUE(form->EndBtn->Framed());
+    const QImage plain = looks(form->StartBtn);
+    ASSERT_FALSE(form->EndBtn->Framed());
+    EXPECT_NE(framed, plain);
+    EXPECT_EQ(looks(form->Calendar1), framed);
 }
 
 TEST_F(FormDefinition, MemoWrapsShowsBothBarsAndPassesTabOn)
@@ -273,6 +304,12 @@ TEST_F(FormDefinition, SmallerWindowScrollsItsControls)
     QScrollBar* vertical = horizontal == bars[0] ? bars[1] : bars[0];
     EXPECT_TRUE(horizontal->isVisible());
     EXPECT_TRUE(vertical->isVisible());
+    // The square between the bars shows the window's colour, not the
+    // aquarium beneath.
+    const QRect corner(vertical->x(), horizontal->y(), vertical->width(), horizontal->height());
+    ASSERT_EQ(corner.bottomRight(), QPoint(499, 299));
+    const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(PixelsOtherThan(shown, corner, form->palette().color(QPalette::Window).rgb()), 0);
     horizontal->setValue(100);
     vertical->setValue(40);
     EXPECT_EQ(form->PaintBox1->pos(), QPoint(24 - 100, 149 - 40));
@@ -285,6 +322,13 @@ TEST_F(FormDefinition, SmallerWindowScrollsItsControls)
     QCoreApplication::processEvents();
     EXPECT_FALSE(horizontal->isVisible());
     EXPECT_EQ(form->PaintBox1->pos(), QPoint(24, 149));
+}
+
+TEST(Application, LaysTheWindowsOutInFusionUnlessTheUserAsksForAStyle)
+{
+    if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE"))
+        GTEST_SKIP() << "the user asked for a style";
+    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
 }
 
 struct TitleRow

@@ -10,13 +10,20 @@
 #include "WindowTestSupport.h"
 
 #include <QDir>
+#include <QExposeEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -78,6 +85,31 @@ TEST(StartUp, PlacesInCreateThenAgainAtTheFirstPaintAndWritesTheTwoLines)
               QRect(384, 290, 32, 20))
         << "one fish, where the first paint put it";
     EXPECT_GT(PixelsOtherThan(aquarium, QRect(384, 290, 32, 20), kWater), 100);
+}
+
+TEST(StartUp, ANeverShownWindowHoldsTheWholeAquariumWithTheCreationFish)
+{
+    SpriteFolder sprites;
+    ScriptedRandom random;
+    ScriptPlacement(random, 1, 500, 350);
+    RandomReplaced replaced(random);
+
+    TForm1 form(PauseCounts{0, 0});
+    ASSERT_FALSE(form.isVisible());
+    const QImage picture = form.PaintBox1->Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(600, 400));
+    const QRect fishBox(500 - 16, 350 - 10, 32, 20);
+    EXPECT_EQ(BoundsOfPixelsOtherThan(picture, kWater).united(fishBox), fishBox)
+        << "water everywhere but the fish";
+    EXPECT_GT(PixelsOtherThan(picture, fishBox, kWater), 100) << "the fish FormCreate drew";
+}
+
+TEST(StartUp, TheProgramsPauseIsTenThousandPassesOfTenThousand)
+{
+    SpriteFolder sprites;
+    const TForm1 form;
+    EXPECT_EQ(form.Pause().outer, 10'000);
+    EXPECT_EQ(form.Pause().inner, 10'000);
 }
 
 class ShownForm : public ::testing::Test
@@ -240,6 +272,165 @@ TEST_F(ShownForm, RepaintInsideThePictureRunsNeitherHandler)
     EXPECT_EQ(AquariumOnScreen(*form), before);
 }
 
+// Records what the counter painted last at each draw of the step rule.
+class CounterAtEachDraw final : public RandomSource
+{
+public:
+    explicit CounterAtEachDraw(QLineEdit* counter) : counter_(counter)
+    {
+        filter_.onPaint = [this] { painted_ = counter_->text(); };
+        counter_->installEventFilter(&filter_);
+    }
+    std::int32_t IntBelow(std::int32_t n) override
+    {
+        Record();
+        return engine_.IntBelow(n);
+    }
+    double Real() override
+    {
+        Record();
+        return engine_.Real();
+    }
+
+    QStringList paintedAtDraw; // what the counter had painted
+    QStringList textAtDraw;    // what it held
+
+private:
+    class PaintFilter : public QObject
+    {
+    public:
+        std::function<void()> onPaint;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && onPaint)
+                onPaint();
+            return false;
+        }
+    };
+    void Record()
+    {
+        paintedAtDraw << painted_;
+        textAtDraw << counter_->text();
+    }
+
+    QLineEdit* counter_;
+    PaintFilter filter_;
+    QString painted_;
+    ClockSeededRandom engine_;
+};
+
+TEST_F(ShownForm, EachStepPaintsItsNumberBeforeItDrawsFromTheStepRule)
+{
+    CounterAtEachDraw checking(form->Edit1);
+    RandomReplaced inner(checking);
+    form->StartBtn->click();
+    ASSERT_GE(checking.textAtDraw.size(), 1000) << "at least one draw a step";
+    for (int i = 0; i < checking.textAtDraw.size(); ++i) {
+        SCOPED_TRACE(checking.textAtDraw[i].toStdString());
+        ASSERT_EQ(checking.paintedAtDraw[i], checking.textAtDraw[i])
+            << "the counter shows the step's number before the step is taken";
+    }
+    EXPECT_EQ(checking.textAtDraw.back(), QStringLiteral("1000"));
+}
+
+// The window system asks for part of the window again (an uncovered or
+// restored window): what the handlers do then.
+struct ExposeRow
+{
+    const char* what;
+    QRect area; // in window coordinates
+    int screenFills;
+    int placements;
+};
+
+TEST_F(ShownForm, AreaTheWindowSystemAsksForRunsTheHandlersForIt)
+{
+    const ExposeRow rows[] = {
+        {"the whole window", QRect(0, 0, 859, 594), 1, 1},
+        {"the whole aquarium", QRect(24, 149, 600, 400), 1, 1},
+        {"a corner of the aquarium", QRect(24, 149, 40, 30), 1, 1},
+        {"a strip of background", QRect(0, 552, 859, 30), 1, 0},
+        {"inside the picture", QRect(40, 20, 100, 80), 0, 0},
+        {"inside the memo", QRect(660, 200, 100, 100), 0, 0},
+    };
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    for (const ExposeRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        QCoreApplication::processEvents();
+        screenFills = placements = 0;
+        QExposeEvent expose{QRegion(row.area)};
+        QCoreApplication::sendEvent(form->windowHandle(), &expose);
+        EXPECT_EQ(screenFills, row.screenFills);
+        EXPECT_EQ(placements, row.placements);
+        QCoreApplication::processEvents();
+        const QImage aquarium = AquariumOnScreen(*form);
+        const int notWater = PixelsOtherThan(aquarium, aquarium.rect(), kWater);
+        if (row.screenFills == 0)
+            continue;
+        // The fill wiped the old fish; the new one shows only inside the area.
+        const int sprite = SpriteNumber(Fish.HDir[0], Fish.VDir[0]);
+        const QRect box(Fish.X[0] - SizeTable[sprite].W, Fish.Y[0] - SizeTable[sprite].H,
+                        2 * SizeTable[sprite].W, 2 * SizeTable[sprite].H);
+        const QRect inside = box & row.area.translated(-form->PaintBox1->pos());
+        EXPECT_EQ(notWater, row.placements == 0 ? 0 : PixelsOtherThan(aquarium, inside, kWater));
+    }
+}
+
+// A generator that fails every draw: the handlers that draw from it throw.
+class FailingRandom final : public RandomSource
+{
+public:
+    std::int32_t IntBelow(std::int32_t) override { throw std::runtime_error("乱数がありません"); }
+    double Real() override { throw std::runtime_error("乱数がありません"); }
+};
+
+struct ThrowingHandlerRow
+{
+    const char* handler;
+    std::function<void(TForm1&)> raise;
+};
+
+TEST_F(ShownForm, AHandlerThatThrowsShowsTheBoxAndTheWindowGoesOn)
+{
+    const ThrowingHandlerRow rows[] = {
+        {"the aquarium's paint", [](TForm1& f) { f.repaint(QRect(24, 149, 100, 50)); }},
+        {"the window's paint and the aquarium's",
+         [](TForm1& f) { f.repaint(QRect(0, 0, 859, 594)); }},
+        {"Start's click", [](TForm1& f) { f.StartBtn->click(); }},
+    };
+    for (const ThrowingHandlerRow& row : rows) {
+        SCOPED_TRACE(row.handler);
+        QString text;
+        int boxes = 0;
+        AnswerNextMessageBox([&](QMessageBox& box) {
+            text = box.text();
+            ++boxes;
+        });
+        {
+            FailingRandom failing;
+            RandomReplaced inner(failing);
+            row.raise(*form);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1; }, 5000)) << "the box came";
+        EXPECT_EQ(text, QStringLiteral("乱数がありません."));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form->isVisible());
+
+        // Nothing is left stuck: the next move is drawn at once, anywhere.
+        form->SetScreen();
+        placements = 0;
+        form->DrawFish(FishMove(kRight, kLevel, 300, 250, kRight, kLevel, 300, 250));
+        const QImage aquarium = AquariumOnScreen(*form);
+        const QRect fishBox(284, 240, 32, 20);
+        EXPECT_EQ(BoundsOfPixelsOtherThan(aquarium, kWater).united(fishBox), fishBox);
+        EXPECT_GT(PixelsOtherThan(aquarium, fishBox, kWater), 100);
+        EXPECT_EQ(placements, 0);
+    }
+}
+
 TEST_F(ShownForm, EndClosesTheWindow)
 {
     form->EndBtn->click();
@@ -268,28 +459,52 @@ TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    bool okHasIcon = true;
+    QFont face;
     bool windowShownBeforeBox = true;
+    bool constructed = false;
+    bool boxInsideConstructor = true;
     AnswerNextMessageBox([&](QMessageBox& box) {
         caption = box.windowTitle();
         text = box.text();
         icon = box.icon();
         buttons = static_cast<int>(box.buttons().size());
-        windowShownBeforeBox = Form1 != nullptr && Form1->isVisible();
+        okHasIcon = !box.button(QMessageBox::Ok)->icon().isNull();
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            face = label->font();
+        boxInsideConstructor = !constructed;
+        windowShownBeforeBox = false;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<TForm1*>(widget) && widget->isVisible())
                 windowShownBeforeBox = true;
     });
     TForm1 form(PauseCounts{0, 0});
+    constructed = true;
+    EXPECT_TRUE(caption.isEmpty()) << "no box while the window object is built";
+    EXPECT_EQ(replaced.RandomizeCalls(), 0) << "the generator stays unseeded";
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
 
+    // The box comes when the window is shown, before it; then the window
+    // opens and works; a fish heading right has no sprite left.
+    ScriptPlacement(random, 1, 300, 200);
+    ShowAndWait(form);
+    EXPECT_FALSE(boxInsideConstructor);
     EXPECT_FALSE(windowShownBeforeBox);
     EXPECT_EQ(caption, TApplication::Title());
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
+    EXPECT_FALSE(okHasIcon);
+    // One face for the whole text: the window font's, which holds every
+    // character of the message.
+    const QString faceName = QFontInfo(face).family();
+    EXPECT_EQ(faceName, QFontInfo(form.font()).family());
+    const QRawFont raw = QRawFont::fromFont(face);
+    for (const char32_t c : text.toUcs4())
+        EXPECT_TRUE(raw.supportsCharacter(c))
+            << faceName.toStdString() << " lacks U+" << std::hex << static_cast<unsigned>(c);
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(row.missing));
     EXPECT_EQ(text,
               QStringLiteral("ファイル \"%1\". No such file or directory は開けません.").arg(path));
-    EXPECT_EQ(replaced.RandomizeCalls(), 0) << "the generator stays unseeded";
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
         if (n < row.failing) {
@@ -303,9 +518,6 @@ TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
         }
     }
 
-    // The window opens and works; a fish heading right has no sprite left.
-    ScriptPlacement(random, 1, 300, 200);
-    ShowAndWait(form);
     EXPECT_TRUE(random.Exhausted());
     EXPECT_EQ(PixelsOtherThan(AquariumOnScreen(form), QRect(0, 0, 600, 400), kWater), 0);
     form.DrawFish(FishMove(kLeft, kLevel, 290, 200, kRight, kLevel, 300, 200));

@@ -1,4 +1,5 @@
 #include "TApplication.h"
+#include "WindowResources.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     // The widget tests draw off screen, also when listed at build time.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterWindowResources();
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
