@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
@@ -443,8 +444,25 @@ struct FailureRow
     int failing; // the sprite number whose load fails
 };
 
+// A style that, as some desktops' do, puts icons on dialog buttons.
+class IconsOnDialogButtons : public QProxyStyle
+{
+public:
+    IconsOnDialogButtons() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 class StartUpFailure : public ::testing::TestWithParam<FailureRow>
 {
+protected:
+    void SetUp() override { QApplication::setStyle(new IconsOnDialogButtons); }
+    void TearDown() override { QApplication::setStyle(QStringLiteral("Fusion")); }
 };
 
 TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
