@@ -103,6 +103,7 @@ protected:
     int ExitStatusWithin(std::chrono::milliseconds timeout);
 
     const std::filesystem::path& Folder() const { return folder_; }
+    const std::vector<Sprite>& Sprites() const { return sprites_; }
     XConnection& X() { return *x_; }
     ChildProcess& Program() { return *program_; }
     Desktop CurrentDesktop() const { return desktop_; }

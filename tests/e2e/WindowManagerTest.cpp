@@ -1,5 +1,5 @@
-// The window under a window manager: iconified and restored, it shows the
-// aquarium again with at most the one fish in it.
+// The window under a window manager: iconified and restored, it is redrawn
+// with the fish at a new place; resized, it is redrawn too.
 
 #include "AquariumSession.h"
 
@@ -7,7 +7,7 @@
 
 using namespace layout;
 
-TEST_F(AquariumTest, IconifiedAndRestoredShowsAtMostOneFish)
+TEST_F(AquariumTest, IconifiedAndRestoredShowsTheFishAtANewPlace)
 {
     ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox));
     const AquariumLook before = LookAtAquarium(GrabClient());
@@ -30,8 +30,6 @@ TEST_F(AquariumTest, IconifiedAndRestoredShowsAtMostOneFish)
     ASSERT_TRUE(outer);
     EXPECT_EQ(*outer, kWindow) << "back at its place and size";
     const AquariumLook after = LookAtAquarium(GrabClient());
-    EXPECT_TRUE(after.AllWater() || after.OneFish())
-        << after.nonWater << " pixels that are not water in " << after.nonWaterBox;
     std::cout << "before: sprite " << before.fish->sprite << " at " << before.fish->x << ","
               << before.fish->y << "; after: ";
     if (after.fish)
@@ -39,12 +37,18 @@ TEST_F(AquariumTest, IconifiedAndRestoredShowsAtMostOneFish)
                   << after.fish->y << "\n";
     else
         std::cout << (after.AllWater() ? "no fish" : "something else") << "\n";
+    // The restored window is asked for whole: every placement leaves some of
+    // the sprite inside the aquarium.
+    ASSERT_TRUE(after.OneFish()) << after.nonWater << " pixels that are not water in "
+                                 << after.nonWaterBox;
+    EXPECT_NE(after.fish, before.fish) << "the fish is placed anew";
 }
 
-// A resize makes the window system ask for the whole window again: the
-// aquarium is water once more, with the fish placed anew (one fish, not the
-// old one left behind).
-TEST_F(AquariumTest, RepaintAfterAResizePlacesTheFishAnew)
+// A resize repaints the whole window (Qt asks for it) and the X server asks
+// for the strips it uncovers, away from the aquarium, which wipe the fish; in
+// whichever order the two come, the aquarium is water once more, with at most
+// a fish placed anew, never the old one left behind.
+TEST_F(AquariumTest, ResizeRedrawsTheAquariumWithAtMostANewFish)
 {
     ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox));
     const AquariumLook before = LookAtAquarium(GrabClient());
@@ -57,10 +61,14 @@ TEST_F(AquariumTest, RepaintAfterAResizePlacesTheFishAnew)
     ASSERT_NO_FATAL_FAILURE(WaitForMainWindow());
 
     const AquariumLook after = LookAtAquarium(GrabClient());
-    ASSERT_TRUE(after.OneFish()) << after.nonWater << " pixels that are not water in "
-                                 << after.nonWaterBox;
+    ASSERT_TRUE(after.OneFish() || after.AllWater())
+        << after.nonWater << " pixels that are not water in " << after.nonWaterBox;
     std::cout << "before: sprite " << before.fish->sprite << " at " << before.fish->x << ","
-              << before.fish->y << "; after: sprite " << after.fish->sprite << " at "
-              << after.fish->x << "," << after.fish->y << "\n";
-    EXPECT_NE(after.fish, before.fish) << "the repaint placed the fish anew";
+              << before.fish->y << "; after: "
+              << (after.fish
+                      ? "sprite " + std::to_string(after.fish->sprite) + " at " +
+                            std::to_string(after.fish->x) + "," + std::to_string(after.fish->y)
+                      : std::string("no fish"))
+              << "\n";
+    EXPECT_NE(after.fish, before.fish) << "the old fish is not left behind";
 }

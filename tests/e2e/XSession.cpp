@@ -375,6 +375,32 @@ void XConnection::Resize(XWindow client, int width, int height)
     XSync(display_, False);
 }
 
+XWindow XConnection::Cover(const Rect& rootArea, Rgb colour)
+{
+    const int screen = DefaultScreen(display_);
+    XColor pixel{};
+    pixel.red = static_cast<unsigned short>(Red(colour) * 257);
+    pixel.green = static_cast<unsigned short>(Green(colour) * 257);
+    pixel.blue = static_cast<unsigned short>(Blue(colour) * 257);
+    XAllocColor(display_, DefaultColormap(display_, screen), &pixel);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = pixel.pixel;
+    const XWindow cover = XCreateWindow(
+        display_, Root(), rootArea.x, rootArea.y, static_cast<unsigned>(rootArea.width),
+        static_cast<unsigned>(rootArea.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void XConnection::Uncover(XWindow cover)
+{
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+}
+
 WindowManager::WindowManager(XConnection& x, const std::string& displayName,
                              const std::filesystem::path& folder)
 {

@@ -83,6 +83,11 @@ public:
     void Iconify(XWindow client);
     void Activate(XWindow client);
     void Resize(XWindow client, int width, int height);
+    // A plain window of one colour over `rootArea`, above every other, that
+    // no window manager frames or moves; Uncover destroys it, and the windows
+    // beneath are asked to redraw what it hid.
+    XWindow Cover(const Rect& rootArea, Rgb colour);
+    void Uncover(XWindow cover);
 
 private:
     std::optional<std::vector<long>> CardinalProperty(XWindow window, const char* name);
