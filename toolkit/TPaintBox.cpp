@@ -5,7 +5,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <utility>
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), picture_(size(), QImage::Format_ARGB32_Premultiplied), canvas_(picture_)
@@ -56,20 +55,22 @@ void TPaintBox::CanvasChanged(const QRegion& area)
         return; // the repaint under way shows it
     if (state.InPaintHandler()) {
         // Qt cannot paint while it paints: show it right after.
-        if (pendingPush_.isEmpty())
-            QMetaObject::invokeMethod(this, &TPaintBox::PushPending, Qt::QueuedConnection);
-        pendingPush_ += area;
+        if (pendingFlush_.isEmpty())
+            QMetaObject::invokeMethod(this, &TPaintBox::FlushPending, Qt::QueuedConnection);
+        pendingFlush_ += area;
         return;
     }
-    Push(area);
+    Flush(area);
 }
 
-void TPaintBox::PushPending()
+void TPaintBox::FlushPending()
 {
-    Push(std::exchange(pendingPush_, QRegion()));
+    const QRegion area = pendingFlush_;
+    pendingFlush_ = QRegion();
+    Flush(area);
 }
 
-void TPaintBox::Push(const QRegion& area)
+void TPaintBox::Flush(const QRegion& area)
 {
     if (!isVisible() || area.isEmpty())
         return;

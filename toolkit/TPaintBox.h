@@ -46,11 +46,11 @@ private:
     // the picture follows the box's size whenever it is used.
     void FitPictureToBox();
     void CanvasChanged(const QRegion& area);
-    void PushPending();
-    void Push(const QRegion& area);
+    void FlushPending();
+    void Flush(const QRegion& area);
 
     QImage picture_;
     TCanvas canvas_;
     QString color_ = QStringLiteral("clWhite");
-    QRegion pendingPush_;
+    QRegion pendingFlush_;
 };
