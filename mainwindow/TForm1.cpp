@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "CompositorPush.h"
 #include "PlatformRandom.h"
 #include "TBitmap.h"
 #include "WindowResources.h"
@@ -60,6 +61,7 @@ void TForm1::StartBtnClick()
     for (int step = 1; step <= kSwimSteps; ++step) {
         Edit1->setText(QString::number(step));
         Edit1->repaint();
+        CompositorPush::Push(); // a Wayland compositor has it now, too
         Step(Fish, Random());
         DrawFish(Fish);
         BusyPause(pause_);

@@ -2,8 +2,9 @@
 
 #include "AccessibleControls.h"
 #include "ApplicationTitle.h"
+#include "JapaneseFonts.h"
+#include "PlatformChoice.h"
 
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,27 +24,11 @@ int& CopyPixelsThroughTheConnection(int& argc)
     return argc;
 }
 
-// Makes the fonts the window definition names resolve to installed fonts
-// that can show Japanese text.
-void SubstituteJapaneseFonts()
+// Both before Qt sets up its platform.
+int& ChooseWindowSystem(int& argc, char** argv)
 {
-    // Proportional and fixed-pitch Gothic faces, best first.
-    const QStringList proportional{"IPAPGothic",         "IPAGothic",  "Noto Sans CJK JP",
-                                   "Noto Sans JP",       "VL PGothic", "TakaoPGothic",
-                                   "Droid Sans Fallback"};
-    const QStringList fixedPitch{
-        "IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic",         "Noto Sans CJK JP",
-        "VL Gothic", "TakaoGothic",           "Droid Sans Fallback"};
-    const QStringList installed = QFontDatabase::families();
-    auto installedOf = [&installed](const QStringList& candidates) {
-        QStringList found;
-        for (const QString& family : candidates)
-            if (installed.contains(family, Qt::CaseInsensitive))
-                found << family;
-        return found;
-    };
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), installedOf(proportional));
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), installedOf(fixedPitch));
+    PlatformChoice::Apply(argc, argv);
+    return CopyPixelsThroughTheConnection(argc);
 }
 
 // The windows are laid out for Fusion's frames and margins: a desktop's
@@ -75,7 +60,7 @@ QFont WindowFace(const QFont& base)
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(NoteAStyleAskedFor(CopyPixelsThroughTheConnection(argc), argv), argv)
+    : QApplication(NoteAStyleAskedFor(ChooseWindowSystem(argc, argv), argv), argv)
 {
     if (!userAskedForAStyle)
         setStyle(QStringLiteral("Fusion"));
@@ -84,7 +69,7 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("aquarium"));
     setDesktopFileName(QStringLiteral("aquarium"));
     setWindowIcon(QIcon(QStringLiteral(":/aquarium.png")));
-    SubstituteJapaneseFonts();
+    JapaneseFonts::Substitute();
 }
 
 QString TApplication::Title()

@@ -5,6 +5,7 @@
 #include "TApplication.h"
 #include "TBitBtn.h"
 #include "TPaintBox.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QExposeEvent>
@@ -292,11 +293,11 @@ void TForm::FitOuterSize()
 {
     if (outerSizeFitted_ || outerSize_.isEmpty() || windowHandle() == nullptr || !isVisible())
         return;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull())
+    const std::optional<QMargins> frame = KnownFrameMargins(*windowHandle());
+    if (!frame)
         return;
     outerSizeFitted_ = true;
-    resize(outerSize_.shrunkBy(frame));
+    resize(outerSize_.shrunkBy(*frame));
     move(outerPosition_);
 }
 

@@ -1,6 +1,7 @@
 #include "TPaintBox.h"
 
 #include "PaintState.h"
+#include "CompositorPush.h"
 #include "SystemColors.h"
 
 #include <QPaintEvent>
@@ -78,4 +79,5 @@ void TPaintBox::Flush(const QRegion& area)
     // One rectangle reaches the X server as one request, so a move shows at
     // once, never the new sprite's top band over the old sprite's bottom.
     repaint(area.boundingRect());
+    CompositorPush::Push();
 }

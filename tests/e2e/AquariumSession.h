@@ -85,7 +85,8 @@ protected:
     // window active; without one the pointer is put over it.
     void WaitForKeyboardFocus(XWindow window);
 
-    Rect ClientArea();
+    // The main window's inside, in the coordinates of the private X server.
+    virtual Rect ClientArea();
     Picture GrabClient();
     Picture GrabClient(const Rect& part);
     AquariumLook LookAtAquarium(const Picture& client) const;
@@ -104,11 +105,17 @@ protected:
 
     const std::filesystem::path& Folder() const { return folder_; }
     const std::vector<Sprite>& Sprites() const { return sprites_; }
+    const std::string& DisplayName() const;
     XConnection& X() { return *x_; }
     ChildProcess& Program() { return *program_; }
     Desktop CurrentDesktop() const { return desktop_; }
 
     WindowInfo mainWindow_;
+    // Where set, the window system's variables (DISPLAY, WAYLAND_DISPLAY,
+    // XDG_RUNTIME_DIR, QT_QPA_PLATFORM...) that StartProgram gives the
+    // program, instead of the private X server and Qt's xcb platform.
+    std::optional<std::vector<std::string>> windowSystem_;
+    std::vector<std::string> extraEnvironment_; // further NAME=value entries
 
 private:
     std::filesystem::path folder_;
