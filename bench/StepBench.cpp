@@ -45,10 +45,14 @@ xcb_connection_t* XConnection()
 }
 
 // Waits until the X server has handled every request sent so far, as XSync
-// does, without letting Qt process any event meanwhile.
+// does, without letting Qt process any event meanwhile. On Wayland there is
+// no such wait that leaves Qt's event thread alone: nothing (the step itself
+// has sent its requests to the compositor).
 void RoundTrip()
 {
     xcb_connection_t* connection = XConnection();
+    if (connection == nullptr)
+        return;
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
@@ -77,14 +81,16 @@ void WaitUntilShown(TForm1& form)
 
 int main(int argc, char* argv[])
 {
-    // The real window system, whatever the environment says.
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // A real window system: X11 unless the environment names Wayland.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("wayland"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     RegisterWindowResources();
     TApplication application(argc, argv);
-    if (XConnection() == nullptr) {
-        std::fprintf(stderr, "step_bench: not on an X server\n");
+    if (XConnection() == nullptr && QGuiApplication::platformName() != QLatin1String("wayland")) {
+        std::fprintf(stderr, "step_bench: neither on an X server nor on Wayland\n");
         return 1;
     }
+    std::fprintf(stderr, "step_bench: on %s\n", qPrintable(QGuiApplication::platformName()));
     // The window loads its sprites from the current folder: the build puts
     // them beside this program.
     QDir::setCurrent(QCoreApplication::applicationDirPath());

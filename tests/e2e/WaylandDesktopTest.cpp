@@ -210,15 +210,36 @@ TEST_F(WaylandDesktop, BothOfferedRunsOnXWaylandAtTheStoredPlaceShowingEveryStep
     EXPECT_TRUE(Program().Running());
 }
 
-// Only Wayland offered: the program runs natively and, over a whole run, the
-// compositor gets every step before its pause; the window never waits for a
-// buffer.
-TEST_F(WaylandDesktop, FullRunNativeWaylandShowsNearlyEveryStepWithoutStalling)
+// Where the program's window ends up on each desktop.
+enum class Path { X11, XWayland, Wayland };
+
+std::ostream& operator<<(std::ostream& out, Path path)
 {
-    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None));
-    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop());
-    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
-    ASSERT_NO_FATAL_FAILURE(Activate());
+    return out << (path == Path::X11 ? "X11" : path == Path::XWayland ? "XWayland" : "Wayland");
+}
+
+class WholeRun : public WaylandDesktop, public ::testing::WithParamInterface<Path>
+{
+};
+
+// Over a whole run the screen gets every step before its pause: on a bare X
+// server, on XWayland, and natively on Wayland (offered alone), where the
+// window never waits for a buffer either.
+TEST_P(WholeRun, FullRunShowsNearlyEveryStepWithoutStalling)
+{
+    const Path path = GetParam();
+    if (path == Path::X11) {
+        ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::BareServer));
+        client_ = AquariumTest::ClientArea();
+        ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(StartCompositor(path == Path::XWayland ? Compositor::X11::XWayland
+                                                                       : Compositor::X11::None));
+        ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop());
+        ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+        EXPECT_EQ(FormOnXWayland().has_value(), path == Path::XWayland);
+        ASSERT_NO_FATAL_FAILURE(Activate());
+    }
     Press(Key::Return);
 
     // Until the counter has stood still for a while after the run began.
@@ -243,9 +264,10 @@ TEST_F(WaylandDesktop, FullRunNativeWaylandShowsNearlyEveryStepWithoutStalling)
     int counterChanges = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         counterChanges += frames[i].counter == frames[i - 1].counter ? 0 : 1;
-    std::cout << counterChanges << " counter changes of 1000 steps; " << seen.stepsShown
-              << " moves seen over " << seen.stepsAdvanced << " steps\n";
+    std::cout << path << ": " << counterChanges << " counter changes of 1000 steps; "
+              << seen.stepsShown << " moves seen over " << seen.stepsAdvanced << " steps\n";
     RecordProperty("counter_changes", counterChanges);
+    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(CountDigits(frames.back().counter), 4) << "the run ended at 1000";
     // Each step stands about 30 ms, two of the compositor's frames; only a
     // machine too loaded to grab or composite in time loses a step or two in
@@ -256,6 +278,9 @@ TEST_F(WaylandDesktop, FullRunNativeWaylandShowsNearlyEveryStepWithoutStalling)
     EXPECT_FALSE(WaitedForBuffer()) << "the window waited for the compositor to free a buffer";
     EXPECT_TRUE(Program().Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(, WholeRun, ::testing::Values(Path::X11, Path::XWayland, Path::Wayland),
+                         ::testing::PrintToStringParamName());
 
 // A platform the user chose wins over the program's preference for X11.
 TEST_F(WaylandDesktop, UsersPlatformChoiceIsObeyed)

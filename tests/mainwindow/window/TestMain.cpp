@@ -10,6 +10,9 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterWindowResources();
+    // The texts compared include the system's own error messages, in
+    // English: whatever locale the tests were started in.
+    qputenv("LC_ALL", "C");
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,128 @@
+// Each control of the window in the face its stored font resolves to, in the
+// locale this process was started in: the stored pitch (proportional for
+// "ＭＳ Ｐゴシック", fixed for "ＭＳ ゴシック") and Japanese glyphs of its own.
+
+#include "JapaneseFonts.h"
+#include "TApplication.h"
+#include "TForm1.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+enum class Pitch { Proportional, Fixed };
+
+struct ControlFont
+{
+    const char* control; // empty: the window itself
+    Pitch pitch;
+};
+
+std::ostream& operator<<(std::ostream& out, const ControlFont& row)
+{
+    return out << (*row.control ? row.control : "window");
+}
+
+// The window's definition: the buttons and the memo name the fixed-pitch
+// Gothic, the title and every control that keeps the window's font the
+// proportional one.
+const ControlFont kControls[] = {
+    {"", Pitch::Proportional},          {"StaticText1", Pitch::Proportional},
+    {"Calendar1", Pitch::Proportional}, {"Edit1", Pitch::Proportional},
+    {"Edit2", Pitch::Proportional},     {"Panel1", Pitch::Proportional},
+    {"StartBtn", Pitch::Fixed},         {"EndBtn", Pitch::Fixed},
+    {"Memo1", Pitch::Fixed},
+};
+
+TForm1& Window()
+{
+    static std::unique_ptr<TForm1> form = [] {
+        auto made = std::make_unique<TForm1>(PauseCounts{0, 0});
+        Form1 = made.get();
+        return made;
+    }();
+    return *form;
+}
+
+// Latin letters of different widths: equal advances in a fixed-pitch face.
+Pitch PitchOf(const QRawFont& face)
+{
+    const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("iM"));
+    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
+    return qFuzzyCompare(advances[0].x(), advances[1].x()) ? Pitch::Fixed : Pitch::Proportional;
+}
+
+bool JapaneseGothicInstalled()
+{
+    // Asked by English name: Qt matches it against every name of a font.
+    return QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family().contains(QLatin1String("IPA"));
+}
+
+class ControlFonts : public ::testing::TestWithParam<ControlFont>
+{
+};
+
+TEST_P(ControlFonts, ResolveToAFaceOfTheStoredPitchThatShowsJapanese)
+{
+    const ControlFont row = GetParam();
+    QWidget* control = *row.control ? Window().findChild<QWidget*>(QLatin1String(row.control))
+                                    : static_cast<QWidget*>(&Window());
+    ASSERT_NE(control, nullptr);
+    const QFont font = control->font();
+    EXPECT_EQ(font.family(), row.pitch == Pitch::Fixed ? JapaneseFonts::FixedPitchName()
+                                                       : JapaneseFonts::ProportionalName());
+    const QRawFont face = QRawFont::fromFont(font);
+    ASSERT_TRUE(face.isValid());
+    SCOPED_TRACE("resolved to " + face.familyName().toStdString());
+    EXPECT_EQ(PitchOf(face), row.pitch);
+    for (const char32_t character : {U'ゴ', U'魚', U'ク'})
+        EXPECT_TRUE(face.supportsCharacter(character)) << "no glyph of its own for U+" << std::hex
+                                                        << static_cast<unsigned>(character);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls),
+                         [](const auto& info) {
+                             return std::string(*info.param.control ? info.param.control
+                                                                    : "Window");
+                         });
+
+// The rows of this table differ in what they test only if the names Qt
+// reports follow LANG: in a Japanese one, the localized names.
+TEST(FontLocale, FamilyNamesFollowTheLanguageOfLang)
+{
+    if (!JapaneseGothicInstalled())
+        GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    const bool japanese = qEnvironmentVariable("LANG").startsWith(QLatin1String("ja"));
+    const QStringList families = QFontDatabase::families();
+    EXPECT_EQ(families.contains(QStringLiteral("IPA Pゴシック")), japanese);
+    EXPECT_EQ(families.contains(QStringLiteral("IPAPGothic")), !japanese);
+}
+
+// The real faces, where installed, come before every stand-in.
+TEST(FontLocale, StandInsAreInstalledFacesOfTheirOwnPitch)
+{
+    if (!JapaneseGothicInstalled())
+        GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    EXPECT_EQ(JapaneseFonts::ProportionalStandIns().front(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(JapaneseFonts::FixedPitchStandIns().front(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(PitchOf(QRawFont::fromFont(QFont(QStringLiteral("IPAPGothic")))),
+              Pitch::Proportional);
+    EXPECT_EQ(PitchOf(QRawFont::fromFont(QFont(QStringLiteral("IPAGothic")))), Pitch::Fixed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    const int result = RUN_ALL_TESTS();
+    Form1 = nullptr;
+    return result;
+}
