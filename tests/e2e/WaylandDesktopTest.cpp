@@ -154,7 +154,11 @@ protected:
         return windows.front();
     }
 
-    Rect ClientArea() override { return client_; }
+    // Found on the compositor's output; without a compositor, the X window's.
+    Rect ClientArea() override
+    {
+        return compositor_ ? client_ : AquariumTest::ClientArea();
+    }
 
     bool WaitedForBuffer()
     {
@@ -230,7 +234,6 @@ TEST_P(WholeRun, FullRunShowsNearlyEveryStepWithoutStalling)
     const Path path = GetParam();
     if (path == Path::X11) {
         ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::BareServer));
-        client_ = AquariumTest::ClientArea();
         ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
     } else {
         ASSERT_NO_FATAL_FAILURE(StartCompositor(path == Path::XWayland ? Compositor::X11::XWayland
