@@ -14,6 +14,8 @@
 // output, for scripts/bench; details go to standard error.
 
 #include "BenchSamples.h"
+#include "BusyPause.h"
+#include "CompositorPush.h"
 #include "FishModel.h"
 #include "PlatformRandom.h"
 #include "TApplication.h"
@@ -37,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpSteps = 100;
 constexpr int kRounds = 5;
+constexpr int kPausedSteps = 300;
 
 xcb_connection_t* XConnection()
 {
@@ -113,12 +116,14 @@ int main(int argc, char* argv[])
         {"step_us", "counter + step + DrawFish + X round trip",
          [&](int step) {
              counter(step);
+             CompositorPush::Push();
              fish();
              RoundTrip();
          }},
         {"step_no_roundtrip_us", "counter + step + DrawFish, as StartBtnClick without the pause",
          [&](int step) {
              counter(step);
+             CompositorPush::Push();
              fish();
          }},
         {"counter_us", "counter text and repaint + X round trip",
@@ -175,6 +180,21 @@ int main(int argc, char* argv[])
         }
     }
 
+    // The step as it runs in a swim, each one followed by the real pause
+    // (untimed): the window system has the time between steps to take what
+    // the step sent, as in the program.
+    std::vector<double> paused;
+    for (int step = 1; step <= kPausedSteps; ++step) {
+        const auto begin = Clock::now();
+        counter(step);
+        CompositorPush::Push();
+        fish();
+        const std::chrono::duration<double, std::micro> took = Clock::now() - begin;
+        paused.push_back(took.count());
+        BusyPause(kSwimPause);
+    }
+    QCoreApplication::processEvents();
+
     // The handler itself, pause set to nothing: 1000 steps, one round trip.
     std::vector<double> handler;
     for (int round = 0; round < kRounds; ++round) {
@@ -195,6 +215,11 @@ int main(int argc, char* argv[])
         std::printf("%s %.2f\n", variant.key.c_str(), s.median);
         std::printf("%s_p90 %.2f\n", variant.key.c_str(), s.p90);
     }
+    const Summary p = Summarize(paused);
+    std::fprintf(stderr, "%-22s %9.1f %9.1f %9.1f %9.1f  %s\n", "step_paused_us", p.median, p.p90,
+                 p.p99, p.mean, "counter + step + DrawFish, each step followed by the real pause");
+    std::printf("step_paused_us %.2f\n", p.median);
+    std::printf("step_paused_us_p90 %.2f\n", p.p90);
     const Summary h = Summarize(handler);
     std::fprintf(stderr, "%-22s %9.1f %9s %9s %9.1f  %s\n", "startbtnclick_us", h.median, "", "",
                  h.mean, "StartBtnClick() with no pause, per step (median of runs)");

@@ -16,17 +16,17 @@ QString FixedPitchName()
 
 const QStringList& ProportionalStandIns()
 {
-    static const QStringList faces{"IPAPGothic", "VL PGothic", "TakaoPGothic",
-                                   "Noto Sans CJK JP", "Noto Sans JP", "IPAGothic",
+    static const QStringList faces{"IPAPGothic",         "VL PGothic",   "TakaoPGothic",
+                                   "Noto Sans CJK JP",   "Noto Sans JP", "IPAGothic",
                                    "Droid Sans Fallback"};
     return faces;
 }
 
 const QStringList& FixedPitchStandIns()
 {
-    static const QStringList faces{"IPAGothic",   "Noto Sans Mono CJK JP", "VL Gothic",
-                                   "TakaoGothic", "IPAPGothic",            "Noto Sans CJK JP",
-                                   "Droid Sans Fallback"};
+    static const QStringList faces{
+        "IPAGothic",  "Noto Sans Mono CJK JP", "VL Gothic",          "TakaoGothic",
+        "IPAPGothic", "Noto Sans CJK JP",      "Droid Sans Fallback"};
     return faces;
 }
 

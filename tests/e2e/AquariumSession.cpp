@@ -123,16 +123,16 @@ void AquariumTest::StartProgram(const ProgramSetup& setup)
     LaunchOptions options;
     options.arguments = {program.string()};
     options.workingDirectory = current;
-    std::vector<std::string> windowSystem = windowSystem_.value_or(std::vector<std::string>{
-        "DISPLAY=" + screen_->DisplayName(), "QT_QPA_PLATFORM=xcb",
-        "XDG_RUNTIME_DIR=" + runtime.string()});
+    std::vector<std::string> windowSystem = windowSystem_.value_or(
+        std::vector<std::string>{"DISPLAY=" + screen_->DisplayName(), "QT_QPA_PLATFORM=xcb",
+                                 "XDG_RUNTIME_DIR=" + runtime.string()});
     windowSystem.insert(windowSystem.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     options.environment = EnvironmentWith(
         windowSystem,
-        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-         "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_AUTO_SCREEN_SCALE_FACTOR",
-         "QT_ENABLE_HIGHDPI_SCALING", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "QT_FONT_DPI",
-         "XDG_SESSION_TYPE"});
+        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "QT_SCALE_FACTOR",
+         "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+         "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_STYLE_OVERRIDE",
+         "QT_QPA_PLATFORMTHEME", "QT_FONT_DPI", "XDG_SESSION_TYPE"});
     options.outputFile = folder_ / "program.log";
     program_ = std::make_unique<ChildProcess>(options);
 }

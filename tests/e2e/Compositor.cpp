@@ -43,8 +43,8 @@ Rgb Compositor::Background()
     return MakeRgb(0x40, 0x40, 0x40);
 }
 
-Compositor::Compositor(XConnection& screen, const std::string& screenName,
-                       const fs::path& folder, X11 x11)
+Compositor::Compositor(XConnection& screen, const std::string& screenName, const fs::path& folder,
+                       X11 x11)
     : runtime_(folder / "wayland-runtime"), log_(folder / "weston.log")
 {
     fs::create_directories(runtime_);
@@ -64,9 +64,9 @@ Compositor::Compositor(XConnection& screen, const std::string& screenName,
     if (x11 == X11::XWayland)
         options.arguments.push_back("--xwayland");
     options.workingDirectory = folder;
-    options.environment = EnvironmentWith(
-        {"DISPLAY=" + screenName, "XDG_RUNTIME_DIR=" + runtime_.string()},
-        {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_CONFIG_HOME"});
+    options.environment =
+        EnvironmentWith({"DISPLAY=" + screenName, "XDG_RUNTIME_DIR=" + runtime_.string()},
+                        {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_CONFIG_HOME"});
     options.outputFile = folder / "weston.out";
     process_ = std::make_unique<ChildProcess>(options);
 
@@ -84,9 +84,8 @@ Compositor::Compositor(XConnection& screen, const std::string& screenName,
                 output = window;
         if (!output || !fs::exists(runtime_ / socketName_))
             return false;
-        const Picture middle =
-            screen.Grab({output->area.x + output->area.width / 2,
-                         output->area.y + output->area.height / 2, 1, 1});
+        const Picture middle = screen.Grab({output->area.x + output->area.width / 2,
+                                            output->area.y + output->area.height / 2, 1, 1});
         return middle.At(0, 0) == Background();
     });
     if (!process_->Running())

@@ -155,10 +155,7 @@ protected:
     }
 
     // Found on the compositor's output; without a compositor, the X window's.
-    Rect ClientArea() override
-    {
-        return compositor_ ? client_ : AquariumTest::ClientArea();
-    }
+    Rect ClientArea() override { return compositor_ ? client_ : AquariumTest::ClientArea(); }
 
     bool WaitedForBuffer()
     {
@@ -312,7 +309,8 @@ TEST_F(WaylandDesktop, MissingSpriteOnNativeWaylandShowsTheErrorBoxBeforeTheWind
                     return true;
         return false;
     };
-    ASSERT_TRUE(WaitUntil(20s, [&] { return somethingShown() || !Program().Running(); }, 50ms));
+    ASSERT_TRUE(WaitUntil(
+        20s, [&] { return somethingShown() || !Program().Running(); }, 50ms));
     ASSERT_TRUE(Program().Running());
     std::this_thread::sleep_for(1s);
     const Picture withBox = GrabOutput();

@@ -31,10 +31,14 @@ std::ostream& operator<<(std::ostream& out, const ControlFont& row)
 // Gothic, the title and every control that keeps the window's font the
 // proportional one.
 const ControlFont kControls[] = {
-    {"", Pitch::Proportional},          {"StaticText1", Pitch::Proportional},
-    {"Calendar1", Pitch::Proportional}, {"Edit1", Pitch::Proportional},
-    {"Edit2", Pitch::Proportional},     {"Panel1", Pitch::Proportional},
-    {"StartBtn", Pitch::Fixed},         {"EndBtn", Pitch::Fixed},
+    {"", Pitch::Proportional},
+    {"StaticText1", Pitch::Proportional},
+    {"Calendar1", Pitch::Proportional},
+    {"Edit1", Pitch::Proportional},
+    {"Edit2", Pitch::Proportional},
+    {"Panel1", Pitch::Proportional},
+    {"StartBtn", Pitch::Fixed},
+    {"EndBtn", Pitch::Fixed},
     {"Memo1", Pitch::Fixed},
 };
 
@@ -80,15 +84,13 @@ TEST_P(ControlFonts, ResolveToAFaceOfTheStoredPitchThatShowsJapanese)
     SCOPED_TRACE("resolved to " + face.familyName().toStdString());
     EXPECT_EQ(PitchOf(face), row.pitch);
     for (const char32_t character : {U'ゴ', U'魚', U'ク'})
-        EXPECT_TRUE(face.supportsCharacter(character)) << "no glyph of its own for U+" << std::hex
-                                                        << static_cast<unsigned>(character);
+        EXPECT_TRUE(face.supportsCharacter(character))
+            << "no glyph of its own for U+" << std::hex << static_cast<unsigned>(character);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls),
-                         [](const auto& info) {
-                             return std::string(*info.param.control ? info.param.control
-                                                                    : "Window");
-                         });
+INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls), [](const auto& info) {
+    return std::string(*info.param.control ? info.param.control : "Window");
+});
 
 // The rows of this table differ in what they test only if the names Qt
 // reports follow LANG: in a Japanese one, the localized names.
