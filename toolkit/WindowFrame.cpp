@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+
+#ifdef AQUARIUM_ASK_X_FOR_FRAME_EXTENTS
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +65,11 @@ std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, const QWi
 }
 
 } // namespace
+#endif
 
 std::optional<QMargins> KnownFrameMargins(const QWindow& window)
 {
+#ifdef AQUARIUM_ASK_X_FOR_FRAME_EXTENTS
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
         x11->connection() != nullptr) {
@@ -74,6 +78,7 @@ std::optional<QMargins> KnownFrameMargins(const QWindow& window)
             return std::nullopt; // not framed yet
         return margins;
     }
+#endif
     const QMargins margins = window.frameMargins();
     if (margins.isNull())
         return std::nullopt;
