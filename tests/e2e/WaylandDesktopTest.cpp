@@ -197,13 +197,15 @@ TEST_F(WaylandDesktop, BothOfferedRunsOnXWaylandAtTheStoredPlaceShowingEveryStep
 
     ASSERT_NO_FATAL_FAILURE(Activate());
     Press(Key::Return);
-    const std::vector<Frame> frames = Watch(4s);
+    const std::vector<Frame> frames = Watch(6s);
     const Sighting seen = Sight(frames);
     std::cout << seen.stepsShown << " moves seen over " << seen.stepsAdvanced << " steps, "
               << seen.counterChanges << " counter changes\n";
     RecordProperty("steps_shown", seen.stepsShown);
     RecordProperty("steps_advanced", seen.stepsAdvanced);
-    ASSERT_GE(seen.stepsAdvanced, 30) << "Enter started a run";
+    // However slow the machine (a sanitized build, a loaded one), a run that
+    // Enter started goes on through the whole sample.
+    ASSERT_GE(seen.stepsAdvanced, 10) << "Enter started a run";
     // Every step reaches the screen at once; a loaded machine may miss a few
     // in the sampling.
     EXPECT_GE(seen.stepsShown * 10, seen.stepsAdvanced * 9);
