@@ -1,7 +1,7 @@
 #include "TPaintBox.h"
 
-#include "PaintState.h"
 #include "CompositorPush.h"
+#include "PaintState.h"
 #include "SystemColors.h"
 
 #include <QPaintEvent>

@@ -5,6 +5,7 @@
 #include "JapaneseFonts.h"
 #include "TApplication.h"
 #include "TForm1.h"
+#include "WindowResources.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterWindowResources();
     TApplication application(argc, argv);
     const int result = RUN_ALL_TESTS();
     Form1 = nullptr;
