@@ -164,7 +164,8 @@ std::optional<WindowInfo> AquariumTest::WaitForWindow(const std::string& name,
 
 void AquariumTest::WaitForMainWindow()
 {
-    const auto window = WaitForWindow("Form1");
+    // Generous: on a machine busy with other work a start can take many seconds.
+    const auto window = WaitForWindow("Form1", 45s);
     ASSERT_TRUE(window) << "no window \"Form1\" appeared; the program "
                         << (program_->Running() ? "still runs" : "has ended");
     mainWindow_ = *window;
