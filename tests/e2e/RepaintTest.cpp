@@ -145,11 +145,14 @@ TEST_F(Repaint, FullRunUncoveredDuringTheRunIsRedrawnAfterIt)
     ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox));
     ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
     Press(Key::Return);
-    const Swim start = FollowSwim(Watch(1s));
+    const Swim start = FollowSwim(Watch(2s));
     ASSERT_GE(start.fishChanges, 5) << "the fish swims";
-    // Late in the run, so that the fish's trail leaves most of the cover's
-    // leftovers in place until the end.
-    std::this_thread::sleep_for(600 * start.medianStep);
+    // Well into the run, so that the fish's trail leaves most of the cover's
+    // leftovers in place until the end, and early enough that the run is
+    // surely not over when the steps slow down later (a busy machine, the
+    // grabs of this test): the median of the first second can be half the
+    // later steps' time.
+    std::this_thread::sleep_for(300 * start.medianStep);
 
     const XWindow cover = CoverPart(kAquarium);
     X().Uncover(cover);

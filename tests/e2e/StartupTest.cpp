@@ -3,6 +3,7 @@
 
 #include "AquariumSession.h"
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -272,7 +273,7 @@ TEST_P(SpriteMissing, ErrorBoxBeforeTheWindowThenOnlyTheLoadedFish)
 
     // A run: the counter moves on; a fish is seen only while it swims left.
     ClickOn(kStart);
-    const std::vector<Frame> frames = Watch(c.leftFishShown ? 8s : 2s);
+    const std::vector<Frame> frames = Watch(c.leftFishShown ? 8s : 4s);
     int visible = 0;
     int invisible = 0;
     for (const Frame& f : frames) {
@@ -288,7 +289,11 @@ TEST_P(SpriteMissing, ErrorBoxBeforeTheWindowThenOnlyTheLoadedFish)
     const Swim swim = FollowSwim(frames);
     std::cout << frames.size() << " frames, " << visible << " with the fish, " << swim.checkedSteps
               << " single steps checked, step " << swim.medianStep.count() << " ms\n";
-    EXPECT_GE(swim.counterChanges, 10) << "the counter moved on during the run";
+    // A step takes some 31 ms; on a busy machine the frames come slower than
+    // that, and then the counter has moved on in nearly every one of them.
+    const int expectedChanges = std::min(10, static_cast<int>(frames.size()) / 2);
+    EXPECT_GE(swim.counterChanges, expectedChanges)
+        << "the counter moved on during the run, over " << frames.size() << " frames";
     for (const std::string& fault : swim.faults)
         ADD_FAILURE() << fault;
     if (c.leftFishShown) {

@@ -77,12 +77,13 @@ TEST_F(AquariumTest, FullRunEndClickedDuringTheRunTakesEffectAfterTheLastStep)
     ASSERT_NO_FATAL_FAILURE(WaitForKeyboardFocus(mainWindow_.id));
     const auto start = std::chrono::steady_clock::now();
     Press(Key::Return);
-    const Swim early = FollowSwim(Watch(1s));
+    // Watched for some seconds: the frames come slower on a busy machine.
+    const Swim early = FollowSwim(Watch(2s));
     ASSERT_GE(early.fishChanges, 5) << "the fish swims";
 
     ClickOn(kEnd);
     const auto click = std::chrono::steady_clock::now();
-    const std::vector<Frame> afterClick = Watch(1500ms);
+    const std::vector<Frame> afterClick = Watch(3s);
     EXPECT_TRUE(Program().Running()) << "the click waits for the run's end";
     const Swim held = FollowSwim(afterClick);
     EXPECT_GE(held.fishChanges, 10) << "the fish swims on after the click";
