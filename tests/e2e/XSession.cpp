@@ -401,6 +401,35 @@ void XConnection::Uncover(XWindow cover)
     XSync(display_, False);
 }
 
+bool XConnection::WindowManagerFramesANewWindow(std::chrono::milliseconds timeout)
+{
+    // A window mapped too early is never framed, so each try is a new window.
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        XSetWindowAttributes attributes{};
+        const XWindow probe = XCreateWindow(display_, Root(), 0, 0, 16, 16, 0, CopyFromParent,
+                                            InputOutput, CopyFromParent, 0, &attributes);
+        XMapWindow(display_, probe);
+        XSync(display_, False);
+        const bool framed = WaitUntil(500ms, [&] {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display_, probe, &root, &parent, &children, &count))
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            return parent != root;
+        });
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
+        if (framed)
+            return true;
+    }
+    return false;
+}
+
 WindowManager::WindowManager(XConnection& x, const std::string& displayName,
                              const std::filesystem::path& folder)
 {
@@ -416,4 +445,9 @@ WindowManager::WindowManager(XConnection& x, const std::string& displayName,
     if (!WaitUntil(15s, [&] { return !process_->Running() || x.HasWindowManager(); }) ||
         !process_->Running())
         throw std::runtime_error("openbox did not start; its output:\n" + process_->Output());
+    // openbox announces itself before it is ready for new windows: a window
+    // mapped in that moment may stay unmapped for good.
+    if (!x.WindowManagerFramesANewWindow(15s))
+        throw std::runtime_error("openbox does not frame new windows; its output:\n" +
+                                 process_->Output());
 }

@@ -88,6 +88,9 @@ public:
     // beneath are asked to redraw what it hid.
     XWindow Cover(const Rect& rootArea, Rgb colour);
     void Uncover(XWindow cover);
+    // Maps small windows of its own until a window manager frames one, then
+    // destroys them: proof that the manager handles new windows.
+    bool WindowManagerFramesANewWindow(std::chrono::milliseconds timeout);
 
 private:
     std::optional<std::vector<long>> CardinalProperty(XWindow window, const char* name);
