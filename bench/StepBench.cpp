@@ -15,7 +15,6 @@
 
 #include "BenchSamples.h"
 #include "BusyPause.h"
-#include "CompositorPush.h"
 #include "FishModel.h"
 #include "PlatformRandom.h"
 #include "TApplication.h"
@@ -105,7 +104,7 @@ int main(int argc, char* argv[])
 
     auto counter = [form](int step) {
         form->Edit1->setText(QString::number(step));
-        form->Edit1->repaint();
+        form->Edit1->Repaint();
     };
     auto fish = [form] {
         Step(Fish, Random());
@@ -116,14 +115,12 @@ int main(int argc, char* argv[])
         {"step_us", "counter + step + DrawFish + X round trip",
          [&](int step) {
              counter(step);
-             CompositorPush::Push();
              fish();
              RoundTrip();
          }},
         {"step_no_roundtrip_us", "counter + step + DrawFish, as StartBtnClick without the pause",
          [&](int step) {
              counter(step);
-             CompositorPush::Push();
              fish();
          }},
         {"counter_us", "counter text and repaint + X round trip",
@@ -187,7 +184,6 @@ int main(int argc, char* argv[])
     for (int step = 1; step <= kPausedSteps; ++step) {
         const auto begin = Clock::now();
         counter(step);
-        CompositorPush::Push();
         fish();
         const std::chrono::duration<double, std::micro> took = Clock::now() - begin;
         paused.push_back(took.count());

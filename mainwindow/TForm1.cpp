@@ -1,6 +1,5 @@
 #include "TForm1.h"
 
-#include "CompositorPush.h"
 #include "PlatformRandom.h"
 #include "TBitmap.h"
 #include "WindowResources.h"
@@ -60,8 +59,7 @@ void TForm1::StartBtnClick()
 {
     for (int step = 1; step <= kSwimSteps; ++step) {
         Edit1->setText(QString::number(step));
-        Edit1->repaint();
-        CompositorPush::Push(); // a Wayland compositor has it now, too
+        Edit1->Repaint();
         Step(Fish, Random());
         DrawFish(Fish);
         BusyPause(pause_);

@@ -1,5 +1,7 @@
 #include "TEdit.h"
 
+#include "CompositorPush.h"
+
 #include <QPainter>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
@@ -35,4 +37,10 @@ void TEdit::paintEvent(QPaintEvent* event)
     painter.fillRect(1, 2, 1, bottom - 3, colour(QPalette::Shadow));
     painter.fillRect(1, bottom - 1, right - 1, 1, colour(QPalette::Midlight));
     painter.fillRect(right - 1, 1, 1, bottom - 2, colour(QPalette::Midlight));
+}
+
+void TEdit::Repaint()
+{
+    repaint();
+    CompositorPush::Push();
 }

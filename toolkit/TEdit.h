@@ -15,6 +15,10 @@ public:
 
     explicit TEdit(QWidget* parent = nullptr);
 
+    // Redraws the box at once and hands the result to the window system,
+    // a Wayland compositor included, before returning.
+    void Repaint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
