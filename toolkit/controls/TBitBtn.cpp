@@ -1,7 +1,5 @@
 #include "TBitBtn.h"
 
-#include "TForm.h"
-
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -10,11 +8,6 @@
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
 {
     setAutoFillBackground(true);
-    // Connected before any handler of the window, so it runs first.
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (auto* form = qobject_cast<TForm*>(window()); form && modalResult_ != 0)
-            form->SetModalResult(modalResult_);
-    });
 }
 
 void TBitBtn::setGlyph(const QPixmap& glyph)

@@ -7,8 +7,8 @@
 // centred together with Spacing pixels between them. With NumGlyphs 2 the
 // glyph bitmap holds two equal images side by side: the first for every
 // state but disabled, the second for disabled. The colour of the glyph's
-// bottom-left pixel is transparent. A click first stores ModalResult, when it
-// is not zero, as the window's modal result.
+// bottom-left pixel is transparent. ModalResult is what the button's form
+// stores as its modal result when the button is clicked, when not zero.
 //
 // The button wears the default-button frame when its form says it is framed,
 // whatever its own `default` setting, and leaves Enter to its form, which

@@ -140,6 +140,14 @@ void TForm::Bind(QObject* source, const QByteArray& event, const QMetaMethod& ha
 
 void TForm::BindHandlers()
 {
+    // A button's click stores its modal result on the form before any
+    // handler of the click runs: connected first, it is called first.
+    for (TBitBtn* button : findChildren<TBitBtn*>(Qt::FindDirectChildrenOnly)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (button->ModalResult() != 0)
+                SetModalResult(button->ModalResult());
+        });
+    }
     const QList<QObject*> controls = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
     for (QObject* source : QList<QObject*>{this} + controls) {
         for (const QByteArray& event : source->dynamicPropertyNames()) {
