@@ -392,11 +392,6 @@ void CompleteColourTable(QImage& image)
 
 QImage Decode(const QByteArray& bytes, const Layout& layout)
 {
-    const int limit = QImageReader::allocationLimit();
-    if (limit <= 0 || limit > kImageReaderAllocationLimitMiB) {
-        QImageReader::setAllocationLimit(kImageReaderAllocationLimitMiB);
-    }
-
     const QByteArray pixels = QByteArray::fromRawData(bytes.constData() + layout.PixelStart,
                                                       bytes.size() - layout.PixelStart);
     JoinedBuffer device(PlainHeaders(bytes, layout), pixels);

@@ -31,14 +31,13 @@
 //   longest info header and a full palette. So the largest picture accepted
 //   always loads from a file of its natural size, and a longer file is
 //   refused from its length alone, before it is read.
+// Qt's image reader keeps its own allocation limit as the process has it
+// (128 MiB unless changed); the loader neither reads nor changes it, and the
+// largest picture the rule lets through (64 MiB at 32 bits a pixel) fits
+// under the default.
 inline constexpr qint64 kMaxBmpPixels = qint64{4096} * 4096;
 inline constexpr qint64 kMaxBmpHeaderBytes = 14 + 124 + 256 * 4;
 inline constexpr qint64 kMaxBmpFileBytes = kMaxBmpPixels * 4 + kMaxBmpHeaderBytes;
-
-// Qt's own image-reader limit, in MiB; the largest picture (64 MiB at 32 bits
-// a pixel) fits under it. It is kept switched on: if it has been switched off
-// or raised, decoding sets it back to this value.
-inline constexpr int kImageReaderAllocationLimitMiB = 128;
 
 struct DecodedBmp
 {
