@@ -6,6 +6,7 @@
 #include "Compositor.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -45,6 +46,18 @@ std::optional<int> StepsBetween(const Fish& from, const Fish& to)
     if (moved > kAquariumWidth / 2 || moved % 10 != 0)
         return std::nullopt;
     return moved / 10;
+}
+
+// An X display name no server answers: no lock file nor socket for it (Xvfb
+// takes the lowest free numbers, so none comes up there meanwhile).
+std::string DisplayOfNoServer()
+{
+    for (int number = 4242;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + n))
+            return ":" + n;
+    }
 }
 
 struct Sighting
@@ -291,6 +304,17 @@ TEST_F(WaylandDesktop, UsersPlatformChoiceIsObeyed)
     ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({"QT_QPA_PLATFORM=wayland"}));
     ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
     EXPECT_FALSE(FormOnXWayland()) << "the window went to X11 against the user's choice";
+}
+
+// DISPLAY left over from an ssh login or an old session, naming no server,
+// beside a live compositor: the program comes up on Wayland instead of
+// ending because it cannot reach the X server.
+TEST_F(WaylandDesktop, StaleDisplayBesideWaylandRunsOnWayland)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None));
+    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({"DISPLAY=" + DisplayOfNoServer()}));
+    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+    EXPECT_TRUE(Program().Running());
 }
 
 // A sprite that cannot be read: on native Wayland too the error box comes

@@ -1,6 +1,7 @@
 #include "PlatformChoice.h"
 
-#include <cstdlib>
+#include <QByteArray>
+#include <QtGlobal>
 
 namespace PlatformChoice {
 
@@ -28,21 +29,20 @@ std::optional<std::string> PlatformFor(const Environment& environment,
     if (IsOffered(environment, "QT_QPA_PLATFORM") || UserChoseOnCommandLine(arguments))
         return std::nullopt;
     if (IsOffered(environment, "DISPLAY") && IsOffered(environment, "WAYLAND_DISPLAY"))
-        return "xcb";
+        return "xcb;wayland";
     return std::nullopt;
 }
 
 void Apply(int argc, char** argv)
 {
     const Environment environment = [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr)
+        if (!qEnvironmentVariableIsSet(name.c_str()))
             return std::nullopt;
-        return std::string(value);
+        return qgetenv(name.c_str()).toStdString();
     };
     const std::vector<std::string> arguments(argv, argv + argc);
     if (const std::optional<std::string> platform = PlatformFor(environment, arguments))
-        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
 }
 
 } // namespace PlatformChoice

@@ -8,16 +8,18 @@
 // Which window system the program runs on, chosen before Qt sets one up.
 //
 // Where a desktop offers both X11 (DISPLAY, through XWayland) and Wayland
-// (WAYLAND_DISPLAY), the program runs on X11: there a window is put at the
-// place it asks for, and what it draws reaches the screen as it draws it.
-// A platform the user chose (QT_QPA_PLATFORM, or -platform on the command
-// line) always wins, and where only one window system is offered Qt's own
-// choice stands.
+// (WAYLAND_DISPLAY), the program asks for X11 first and Wayland next
+// ("xcb;wayland"): on X11 a window is put at the place it asks for, and what
+// it draws reaches the screen as it draws it; and where DISPLAY names no
+// server any more (a leftover of an ssh login or an old session), Qt cannot
+// connect there and takes Wayland instead. A platform the user chose
+// (QT_QPA_PLATFORM, or -platform on the command line) always wins, and where
+// only one window system is offered Qt's own choice stands.
 namespace PlatformChoice {
 
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
-// The platform to ask Qt for, or nothing to leave Qt's choice alone.
+// The platforms to ask Qt for, in Qt's list form (tried in order), or nothing to leave Qt's choice alone.
 std::optional<std::string> PlatformFor(const Environment& environment,
                                        const std::vector<std::string>& arguments);
 

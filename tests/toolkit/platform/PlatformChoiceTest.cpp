@@ -20,7 +20,7 @@ class PlatformChoiceTable : public ::testing::TestWithParam<Session>
 {
 };
 
-TEST_P(PlatformChoiceTable, PrefersX11OnlyWhereBothAreOfferedAndNothingWasChosen)
+TEST_P(PlatformChoiceTable, ListsX11ThenWaylandOnlyWhereBothAreOfferedAndNothingWasChosen)
 {
     const Session& session = GetParam();
     const PlatformChoice::Environment environment =
@@ -36,11 +36,20 @@ TEST_P(PlatformChoiceTable, PrefersX11OnlyWhereBothAreOfferedAndNothingWasChosen
 }
 
 const Session kSessions[] = {
-    {"WaylandWithXWayland", {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {}, "xcb"},
+    {"WaylandWithXWayland",
+     {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+     {},
+     "xcb;wayland"},
     {"WaylandSessionTypeToo",
      {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}},
      {},
-     "xcb"},
+     "xcb;wayland"},
+    // DISPLAY left over from an ssh login or an old session, naming no
+    // server: the list lets Qt go on to Wayland.
+    {"StaleDisplayBesideWayland",
+     {{"DISPLAY", "localhost:10.0"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+     {},
+     "xcb;wayland"},
     {"WaylandAlone", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, std::nullopt},
     {"X11Alone", {{"DISPLAY", ":0"}}, {}, std::nullopt},
     {"Nothing", {}, {}, std::nullopt},
@@ -60,7 +69,7 @@ const Session kSessions[] = {
     {"EmptyChoiceIsNoChoice",
      {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", ""}},
      {},
-     "xcb"},
+     "xcb;wayland"},
     {"UserChoseOnTheCommandLine",
      {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}},
      {"-platform", "wayland"},
