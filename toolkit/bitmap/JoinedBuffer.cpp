@@ -5,14 +5,14 @@
 #include <utility>
 
 JoinedBuffer::JoinedBuffer(QByteArray head, QByteArray tail)
-    : Head_(std::move(head)), Tail_(std::move(tail))
+    : head_(std::move(head)), tail_(std::move(tail))
 {}
 
 qint64 JoinedBuffer::readData(char* data, qint64 maxSize)
 {
     qint64 at = pos();
     qint64 done = 0;
-    for (const QByteArray* part : {&Head_, &Tail_}) {
+    for (const QByteArray* part : {&head_, &tail_}) {
         const qint64 length = part->size();
         if (at < length && done < maxSize) {
             const qint64 count = std::min(length - at, maxSize - done);

@@ -12,13 +12,13 @@ public:
     JoinedBuffer(QByteArray head, QByteArray tail);
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return Head_.size() + Tail_.size(); }
+    qint64 size() const override { return head_.size() + tail_.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 maxSize) override;
 
 private:
-    QByteArray Head_;
-    QByteArray Tail_;
+    QByteArray head_;
+    QByteArray tail_;
 };

@@ -70,13 +70,13 @@ RegularFile::RegularFile(const QString& path)
         SetLastError(error);
         FailWithLastError();
     }
-    Handle_ = handle;
-    Size_ = size.QuadPart;
+    handle_ = handle;
+    size_ = size.QuadPart;
 }
 
 RegularFile::~RegularFile()
 {
-    CloseHandle(static_cast<HANDLE>(Handle_));
+    CloseHandle(static_cast<HANDLE>(handle_));
 }
 
 qint64 RegularFile::Read(char* into, qint64 count)
@@ -85,7 +85,7 @@ qint64 RegularFile::Read(char* into, qint64 count)
     while (done < count) {
         const auto wanted = static_cast<DWORD>(std::min<qint64>(count - done, 1 << 30));
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(Handle_), into + done, wanted, &got, nullptr)) {
+        if (!ReadFile(static_cast<HANDLE>(handle_), into + done, wanted, &got, nullptr)) {
             FailWithLastError();
         }
         if (got == 0) {
@@ -155,13 +155,13 @@ RegularFile::RegularFile(const QString& path)
         ::close(fd);
         Fail(refusal);
     }
-    Fd_ = fd;
-    Size_ = info.st_size;
+    fd_ = fd;
+    size_ = info.st_size;
 }
 
 RegularFile::~RegularFile()
 {
-    ::close(Fd_);
+    ::close(fd_);
 }
 
 qint64 RegularFile::Read(char* into, qint64 count)
@@ -169,7 +169,7 @@ qint64 RegularFile::Read(char* into, qint64 count)
     qint64 done = 0;
     while (done < count) {
         const auto wanted = static_cast<size_t>(std::min<qint64>(count - done, SSIZE_MAX));
-        const ssize_t got = ::read(Fd_, into + done, wanted);
+        const ssize_t got = ::read(fd_, into + done, wanted);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

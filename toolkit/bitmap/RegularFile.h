@@ -37,7 +37,7 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
 
     // The length the file had when it was opened.
-    qint64 Size() const { return Size_; }
+    qint64 Size() const { return size_; }
 
     // Reads up to `count` bytes at the current position into `into`; fewer
     // only at the end of the file (0 there). Throws FileAccessError.
@@ -45,9 +45,9 @@ public:
 
 private:
 #if defined(_WIN32)
-    void* Handle_ = nullptr;
+    void* handle_ = nullptr;
 #else
-    int Fd_ = -1;
+    int fd_ = -1;
 #endif
-    qint64 Size_ = 0;
+    qint64 size_ = 0;
 };

@@ -57,8 +57,8 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes)
     DecodedBmp decoded = DecodeBmpBytes(bytes);
     QImage& image = decoded.Image;
     if (image.isNull()) {
-        Picture_ = QImage();
-        TransparentColor_ = 0;
+        picture_ = QImage();
+        transparentColor_ = 0;
         return;
     }
 
@@ -70,6 +70,6 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes)
     if (picture.isNull()) {
         throw EInvalidGraphic(UndecodableBmpMessage(QStringLiteral("メモリが足りません")));
     }
-    Picture_ = std::move(picture);
-    TransparentColor_ = key;
+    picture_ = std::move(picture);
+    transparentColor_ = key;
 }

@@ -21,20 +21,20 @@ public:
     // The same for the bytes of a file.
     void LoadFromBytes(const QByteArray& bytes);
 
-    bool Empty() const { return Picture_.isNull(); }
-    int Width() const { return Picture_.width(); }
-    int Height() const { return Picture_.height(); }
+    bool Empty() const { return picture_.isNull(); }
+    int Width() const { return picture_.width(); }
+    int Height() const { return picture_.height(); }
 
     // True whenever the bitmap holds a picture.
     bool Transparent() const { return !Empty(); }
     // Opaque (alpha 0xff); 0 when empty.
-    QRgb TransparentColor() const { return TransparentColor_; }
+    QRgb TransparentColor() const { return transparentColor_; }
 
     // Format_ARGB32_Premultiplied: the pixels of the transparent colour have
     // alpha 0, every other pixel is opaque. Null when empty.
-    const QImage& Picture() const { return Picture_; }
+    const QImage& Picture() const { return picture_; }
 
 private:
-    QImage Picture_;
-    QRgb TransparentColor_ = 0;
+    QImage picture_;
+    QRgb transparentColor_ = 0;
 };

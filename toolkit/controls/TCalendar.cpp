@@ -51,7 +51,7 @@ QRect InkOf(const QFont& font, const QString& text)
 
 } // namespace
 
-TCalendar::TCalendar(QWidget* parent) : QFrame(parent), Date_(QDate::currentDate())
+TCalendar::TCalendar(QWidget* parent) : QFrame(parent), date_(QDate::currentDate())
 {
     // A sunken two-pixel edge around the grid; the grid fills what is inside.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -65,26 +65,26 @@ TCalendar::TCalendar(QWidget* parent) : QFrame(parent), Date_(QDate::currentDate
 
 void TCalendar::setReadOnly(bool readOnly)
 {
-    ReadOnly_ = readOnly;
+    readOnly_ = readOnly;
 }
 
 void TCalendar::setStartOfWeek(int day)
 {
     day = std::clamp(day, 0, 6);
-    if (day == StartOfWeek_)
+    if (day == startOfWeek_)
         return;
-    StartOfWeek_ = day;
+    startOfWeek_ = day;
     update();
 }
 
 void TCalendar::setDate(QDate date)
 {
-    if (!date.isValid() || date == Date_)
+    if (!date.isValid() || date == date_)
         return;
-    Date_ = date;
+    date_ = date;
     UpdateAccessibleText();
     update();
-    emit dateChanged(Date_);
+    emit dateChanged(date_);
 }
 
 QRect TCalendar::CellRect(int column, int row) const
@@ -98,8 +98,8 @@ QRect TCalendar::CellRect(int column, int row) const
 
 int TCalendar::ColumnOfDayOne() const
 {
-    const QDate first(Date_.year(), Date_.month(), 1);
-    return (SundayFirst(first.dayOfWeek()) - StartOfWeek_ + 7) % 7;
+    const QDate first(date_.year(), date_.month(), 1);
+    return (SundayFirst(first.dayOfWeek()) - startOfWeek_ + 7) % 7;
 }
 
 int TCalendar::DayAt(int column, int row) const
@@ -107,7 +107,7 @@ int TCalendar::DayAt(int column, int row) const
     if (row < 1 || row >= kRows || column < 0 || column >= kColumns)
         return 0;
     const int day = (row - 1) * kColumns + column - ColumnOfDayOne() + 1;
-    return day >= 1 && day <= Date_.daysInMonth() ? day : 0;
+    return day >= 1 && day <= date_.daysInMonth() ? day : 0;
 }
 
 QString TCalendar::CellText(int column, int row) const
@@ -115,7 +115,7 @@ QString TCalendar::CellText(int column, int row) const
     if (column < 0 || column >= kColumns)
         return {};
     if (row == 0)
-        return locale().dayName(QtDayOfWeek((StartOfWeek_ + column) % 7), QLocale::ShortFormat);
+        return locale().dayName(QtDayOfWeek((startOfWeek_ + column) % 7), QLocale::ShortFormat);
     const int day = DayAt(column, row);
     return day == 0 ? QString() : QString::number(day);
 }
@@ -135,7 +135,7 @@ QSize TCalendar::minimumSizeHint() const
 
 void TCalendar::UpdateAccessibleText()
 {
-    setAccessibleDescription(locale().toString(Date_, QLocale::LongFormat));
+    setAccessibleDescription(locale().toString(date_, QLocale::LongFormat));
 }
 
 void TCalendar::paintEvent(QPaintEvent* event)
@@ -161,7 +161,7 @@ void TCalendar::paintEvent(QPaintEvent* event)
     }
 
     const QFontMetrics metrics(font());
-    const int selectedDay = Date_.day();
+    const int selectedDay = date_.day();
     PaintHeader(painter);
     for (int row = 1; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -254,7 +254,7 @@ void TCalendar::PaintHeader(QPainter& painter) const
 void TCalendar::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (ReadOnly_ || event->button() != Qt::LeftButton)
+    if (readOnly_ || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
     for (int row = 1; row < kRows; ++row) {
@@ -262,7 +262,7 @@ void TCalendar::mousePressEvent(QMouseEvent* event)
             if (!CellRect(column, row).contains(pos))
                 continue;
             if (const int day = DayAt(column, row))
-                setDate(QDate(Date_.year(), Date_.month(), day));
+                setDate(QDate(date_.year(), date_.month(), day));
             return;
         }
     }
@@ -275,28 +275,28 @@ void TCalendar::keyPressEvent(QKeyEvent* event)
     QDate target;
     switch (event->key()) {
     case Qt::Key_Left:
-        target = Date_.addDays(-1);
+        target = date_.addDays(-1);
         break;
     case Qt::Key_Right:
-        target = Date_.addDays(1);
+        target = date_.addDays(1);
         break;
     case Qt::Key_Up:
-        target = Date_.addDays(-kColumns);
+        target = date_.addDays(-kColumns);
         break;
     case Qt::Key_Down:
-        target = Date_.addDays(kColumns);
+        target = date_.addDays(kColumns);
         break;
     case Qt::Key_PageUp:
-        target = Date_.addMonths(-1);
+        target = date_.addMonths(-1);
         break;
     case Qt::Key_PageDown:
-        target = Date_.addMonths(1);
+        target = date_.addMonths(1);
         break;
     case Qt::Key_Home:
-        target = QDate(Date_.year(), Date_.month(), 1);
+        target = QDate(date_.year(), date_.month(), 1);
         break;
     case Qt::Key_End:
-        target = QDate(Date_.year(), Date_.month(), Date_.daysInMonth());
+        target = QDate(date_.year(), date_.month(), date_.daysInMonth());
         break;
     default:
         // Enter and Return among them: the window gives those to its
@@ -305,9 +305,9 @@ void TCalendar::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (ReadOnly_)
+    if (readOnly_)
         return;
     const bool turnsMonth = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-    if (turnsMonth || target.month() == Date_.month())
+    if (turnsMonth || target.month() == date_.month())
         setDate(target);
 }

@@ -28,14 +28,14 @@ public:
 
     explicit TCalendar(QWidget* parent = nullptr);
 
-    bool isReadOnly() const { return ReadOnly_; }
+    bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 
     // 0 = Sunday ... 6 = Saturday: the weekday of the leftmost column.
-    int startOfWeek() const { return StartOfWeek_; }
+    int startOfWeek() const { return startOfWeek_; }
     void setStartOfWeek(int day);
 
-    QDate date() const { return Date_; }
+    QDate date() const { return date_; }
     void setDate(QDate date);
 
     // The cell at (column, row) in widget coordinates; row 0 is the header.
@@ -74,7 +74,7 @@ private:
     int ColumnOfDayOne() const;
     void UpdateAccessibleText();
 
-    bool ReadOnly_ = false;
-    int StartOfWeek_ = 0;
-    QDate Date_;
+    bool readOnly_ = false;
+    int startOfWeek_ = 0;
+    QDate date_;
 };
