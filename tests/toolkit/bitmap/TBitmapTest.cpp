@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/syscall.h>
 #endif
 
 // Readable failures.
@@ -446,6 +451,78 @@ std::vector<Case> FileCases()
 // Names that are not plain files: refused from their type before a byte is
 // read, and never waited on.
 
+#if defined(__linux__)
+// A thread that opens a named pipe for writing, which sleeps in open() until
+// something opens the pipe for reading. The kernel tells whether it sleeps
+// there still: a thread that has been woken counts as running at once.
+class WaitingWriter
+{
+public:
+    WaitingWriter() = default;
+    WaitingWriter(const WaitingWriter&) = delete;
+    WaitingWriter& operator=(const WaitingWriter&) = delete;
+    ~WaitingWriter() { Release(); }
+
+    // Starts the writer and waits until it sleeps in open(); false when it
+    // never does (the writer is then let go).
+    bool Start(const QString& fifo)
+    {
+        Fifo_ = QFile::encodeName(fifo);
+        Tid_ = 0;
+        Opened_ = false;
+        Thread_ = std::thread([this] {
+            Tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
+            const int fd = ::open(Fifo_.constData(), O_WRONLY | O_CLOEXEC);
+            Opened_ = true;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + kBlockedAfter;
+        while (!StillWaiting()) {
+            if (Opened_ || std::chrono::steady_clock::now() > giveUp) {
+                Release();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    bool StillWaiting() const
+    {
+        if (Opened_ || Tid_ == 0) {
+            return false;
+        }
+        // The system call a sleeping thread is in, by number; "running" for
+        // a thread that is not asleep.
+        std::ifstream call("/proc/self/task/" + std::to_string(Tid_) + "/syscall");
+        long number = -1;
+        return static_cast<bool>(call >> number) && number == SYS_openat;
+    }
+
+    // Opens the pipe for reading, which lets the writer go on, and waits for
+    // it to end.
+    void Release()
+    {
+        if (!Thread_.joinable()) {
+            return;
+        }
+        const int reader = ::open(Fifo_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        Thread_.join();
+        if (reader >= 0) {
+            ::close(reader);
+        }
+    }
+
+private:
+    QByteArray Fifo_;
+    std::thread Thread_;
+    std::atomic<pid_t> Tid_{0};
+    std::atomic<bool> Opened_{false};
+};
+#endif
+
 std::vector<Case> SpecialFileCases()
 {
     const QString notAFile =
@@ -490,6 +567,23 @@ std::vector<Case> SpecialFileCases()
         }
     };
     cases.push_back(held);
+
+#if defined(__linux__)
+    // A writer asleep in open() until a reader comes: only a load that
+    // opened the pipe, even for a moment, wakes it.
+    auto waiting = std::make_shared<WaitingWriter>();
+    Case asleep = refused("FifoWithAWriterWaitingForAReader", [waiting] {
+        ASSERT_EQ(mkfifo("red1.bmp", 0600), 0);
+        ASSERT_TRUE(waiting->Start(QDir::current().absoluteFilePath(QStringLiteral("red1.bmp"))))
+            << "the writer never came to wait in open()";
+    });
+    asleep.Verify = [waiting] {
+        EXPECT_TRUE(waiting->StillWaiting())
+            << "the load opened the pipe: the writer waiting in open() went on";
+    };
+    asleep.Release = [waiting] { waiting->Release(); };
+    cases.push_back(asleep);
+#endif
 
     cases.push_back(refused("Socket", [] {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -570,6 +664,11 @@ std::vector<Case> HostileCases()
     cases.push_back(Fails("PixelDataTruncated",
                           with([](BmpFields& f) { f.Pixels = f.Pixels.left(12 + 5); }),
                           Outcome::Undecodable, QStringLiteral("画素データが途中で切れています")));
+    // Only the top row's padding missing: 21 of the 24 bytes.
+    cases.push_back(
+        Fails("PixelDataCutInTheLastRowsPadding", with([](BmpFields& f) { f.Pixels.chop(3); }),
+              Outcome::Undecodable,
+              QStringLiteral("画素データが途中で切れています (24 バイト中 21 バイト)")));
     cases.push_back(Fails("DataOffsetPastTheEnd", with([](BmpFields& f) { f.DataOffset = 5000; }),
                           Outcome::Undecodable, QStringLiteral("画素データがありません")));
     cases.push_back(Fails("InfoHeaderCutShort", File(WriteBmp(Sample24()).left(30)),
