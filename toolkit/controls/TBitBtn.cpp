@@ -10,19 +10,19 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
     setAutoFillBackground(true);
 }
 
-void TBitBtn::setGlyph(const QPixmap& glyph)
+void TBitBtn::SetGlyph(const QPixmap& glyph)
 {
     glyph_ = glyph;
     PrepareGlyphs();
 }
 
-void TBitBtn::setNumGlyphs(int count)
+void TBitBtn::SetNumGlyphs(int count)
 {
     numGlyphs_ = qBound(1, count, 4);
     PrepareGlyphs();
 }
 
-void TBitBtn::setSpacing(int spacing)
+void TBitBtn::SetSpacing(int spacing)
 {
     spacing_ = spacing;
     update();

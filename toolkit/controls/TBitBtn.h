@@ -16,22 +16,22 @@
 class TBitBtn : public QPushButton
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap Glyph READ Glyph WRITE setGlyph)
-    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE setNumGlyphs)
-    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
-    Q_PROPERTY(int ModalResult READ ModalResult WRITE setModalResult)
+    Q_PROPERTY(QPixmap Glyph READ Glyph WRITE SetGlyph)
+    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
+    Q_PROPERTY(int Spacing READ Spacing WRITE SetSpacing)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
 
 public:
     explicit TBitBtn(QWidget* parent = nullptr);
 
     QPixmap Glyph() const { return glyph_; }
-    void setGlyph(const QPixmap& glyph);
+    void SetGlyph(const QPixmap& glyph);
     int NumGlyphs() const { return numGlyphs_; }
-    void setNumGlyphs(int count);
+    void SetNumGlyphs(int count);
     int Spacing() const { return spacing_; }
-    void setSpacing(int spacing);
+    void SetSpacing(int spacing);
     int ModalResult() const { return modalResult_; }
-    void setModalResult(int result) { modalResult_ = result; }
+    void SetModalResult(int result) { modalResult_ = result; }
 
     bool Framed() const { return framed_; }
     void SetFramed(bool framed);

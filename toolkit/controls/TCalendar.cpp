@@ -63,12 +63,12 @@ TCalendar::TCalendar(QWidget* parent) : QFrame(parent), date_(QDate::currentDate
     UpdateAccessibleText();
 }
 
-void TCalendar::setReadOnly(bool readOnly)
+void TCalendar::SetReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;
 }
 
-void TCalendar::setStartOfWeek(int day)
+void TCalendar::SetStartOfWeek(int day)
 {
     day = std::clamp(day, 0, 6);
     if (day == startOfWeek_)
@@ -77,14 +77,14 @@ void TCalendar::setStartOfWeek(int day)
     update();
 }
 
-void TCalendar::setDate(QDate date)
+void TCalendar::SetDate(QDate date)
 {
     if (!date.isValid() || date == date_)
         return;
     date_ = date;
     UpdateAccessibleText();
     update();
-    emit dateChanged(date_);
+    emit DateChanged(date_);
 }
 
 QRect TCalendar::CellRect(int column, int row) const
@@ -262,7 +262,7 @@ void TCalendar::mousePressEvent(QMouseEvent* event)
             if (!CellRect(column, row).contains(pos))
                 continue;
             if (const int day = DayAt(column, row))
-                setDate(QDate(date_.year(), date_.month(), day));
+                SetDate(QDate(date_.year(), date_.month(), day));
             return;
         }
     }
@@ -309,5 +309,5 @@ void TCalendar::keyPressEvent(QKeyEvent* event)
         return;
     const bool turnsMonth = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
     if (turnsMonth || target.month() == date_.month())
-        setDate(target);
+        SetDate(target);
 }

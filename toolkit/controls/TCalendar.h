@@ -17,9 +17,9 @@ class QPainter;
 class TCalendar : public QFrame
 {
     Q_OBJECT
-    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
-    Q_PROPERTY(int StartOfWeek READ startOfWeek WRITE setStartOfWeek)
-    Q_PROPERTY(QDate Date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int StartOfWeek READ StartOfWeek WRITE SetStartOfWeek)
+    Q_PROPERTY(QDate Date READ Date WRITE SetDate NOTIFY DateChanged)
 
 public:
     static constexpr int kColumns = 7;
@@ -28,15 +28,15 @@ public:
 
     explicit TCalendar(QWidget* parent = nullptr);
 
-    bool isReadOnly() const { return readOnly_; }
-    void setReadOnly(bool readOnly);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
 
     // 0 = Sunday ... 6 = Saturday: the weekday of the leftmost column.
-    int startOfWeek() const { return startOfWeek_; }
-    void setStartOfWeek(int day);
+    int StartOfWeek() const { return startOfWeek_; }
+    void SetStartOfWeek(int day);
 
-    QDate date() const { return date_; }
-    void setDate(QDate date);
+    QDate Date() const { return date_; }
+    void SetDate(QDate date);
 
     // The cell at (column, row) in widget coordinates; row 0 is the header.
     // Each cell is (client width - 6) / 7 by (client height - 6) / 7 pixels,
@@ -55,7 +55,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    void dateChanged(QDate date);
+    void DateChanged(QDate date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

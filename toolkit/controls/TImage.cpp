@@ -8,13 +8,13 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::setPicture(const QPixmap& picture)
+void TImage::SetPicture(const QPixmap& picture)
 {
     picture_ = picture;
     update();
 }
 
-void TImage::setCenter(bool center)
+void TImage::SetCenter(bool center)
 {
     center_ = center;
     update();

@@ -9,16 +9,16 @@
 class TImage : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
-    Q_PROPERTY(bool Center READ Center WRITE setCenter)
+    Q_PROPERTY(QPixmap Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
 
 public:
     explicit TImage(QWidget* parent = nullptr);
 
     QPixmap Picture() const { return picture_; }
-    void setPicture(const QPixmap& picture);
+    void SetPicture(const QPixmap& picture);
     bool Center() const { return center_; }
-    void setCenter(bool center);
+    void SetCenter(bool center);
 
     // Where the picture's top-left corner lies in the control.
     QPoint PictureOffset() const;

@@ -65,7 +65,7 @@ private slots:
     void startsOnToday()
     {
         TCalendar calendar;
-        QCOMPARE(calendar.date(), QDate::currentDate());
+        QCOMPARE(calendar.Date(), QDate::currentDate());
     }
 
     void dayOneSitsInTheFirstWeekRowUnderItsWeekday_data()
@@ -95,8 +95,8 @@ private slots:
         QFETCH(int, lastRow);
 
         TCalendar calendar;
-        calendar.setStartOfWeek(startOfWeek);
-        calendar.setDate(first.addDays(14)); // the selected day must not matter
+        calendar.SetStartOfWeek(startOfWeek);
+        calendar.SetDate(first.addDays(14)); // the selected day must not matter
 
         QCOMPARE(calendar.DayAt(column, 1), 1);
         QCOMPARE(calendar.CellText(column, 1), QStringLiteral("1"));
@@ -167,7 +167,7 @@ private slots:
 
         QLocale::setDefault(locale);
         TCalendar calendar;
-        calendar.setStartOfWeek(startOfWeek);
+        calendar.SetStartOfWeek(startOfWeek);
         QStringList shown;
         for (int column = 0; column < 7; ++column)
             shown << calendar.CellText(column, 0);
@@ -212,7 +212,7 @@ private slots:
         font.setPixelSize(12);
         calendar.setFont(font);
         calendar.resize(185, 117);
-        calendar.setDate(kWednesday11February2026);
+        calendar.SetDate(kWednesday11February2026);
         const QImage image = calendar.grab().toImage();
         const QRgb background = calendar.palette().color(QPalette::Base).rgb();
 
@@ -276,16 +276,16 @@ private slots:
 
         TCalendar calendar;
         calendar.resize(185, 117);
-        calendar.setDate(kWednesday11February2026);
-        calendar.setReadOnly(readOnly);
-        QSignalSpy changes(&calendar, &TCalendar::dateChanged);
+        calendar.SetDate(kWednesday11February2026);
+        calendar.SetReadOnly(readOnly);
+        QSignalSpy changes(&calendar, &TCalendar::DateChanged);
 
         if (key == 0)
             QTest::mouseClick(&calendar, Qt::LeftButton, {}, Cell185x117(5, 3).center());
         else
             QTest::keyClick(&calendar, Qt::Key(key));
 
-        QCOMPARE(calendar.date(), expected);
+        QCOMPARE(calendar.Date(), expected);
         QCOMPARE(changes.size(), readOnly ? 0 : 1);
     }
 
@@ -308,8 +308,8 @@ private slots:
 
         KeyRecordingWindow window;
         auto* calendar = new TCalendar(&window);
-        calendar->setDate(kWednesday11February2026);
-        calendar->setReadOnly(readOnly);
+        calendar->SetDate(kWednesday11February2026);
+        calendar->SetReadOnly(readOnly);
         QTest::keyClick(calendar, Qt::Key(key));
         QCOMPARE(window.Keys.contains(key), passedOn);
     }
@@ -319,7 +319,7 @@ private slots:
         QWidget window;
         auto* edit = new QLineEdit(&window);
         auto* calendar = new TCalendar(&window);
-        calendar->setReadOnly(true);
+        calendar->SetReadOnly(true);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         layout->addWidget(calendar);
@@ -350,7 +350,7 @@ private slots:
 
         QLocale::setDefault(locale);
         TCalendar calendar;
-        calendar.setDate(kWednesday11February2026);
+        calendar.SetDate(kWednesday11February2026);
         QVERIFY(!calendar.accessibleName().isEmpty());
         QCOMPARE(calendar.accessibleDescription(), description);
     }
@@ -379,7 +379,7 @@ private slots:
         palette.setColor(QPalette::HighlightedText, highlightedText);
         calendar.setPalette(palette);
         calendar.resize(185, 117);
-        calendar.setDate(date);
+        calendar.SetDate(date);
 
         const QImage image = calendar.grab().toImage();
         const QRect today = Cell185x117(selected.x(), selected.y());
@@ -414,7 +414,7 @@ private slots:
 
         TCalendar calendar;
         calendar.resize(185, 117);
-        calendar.setDate(date);
+        calendar.SetDate(date);
         const QImage image = calendar.grab().toImage();
         for (int row = 1; row <= 6; ++row)
             for (int column = 0; column < 7; ++column) {
