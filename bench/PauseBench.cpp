@@ -23,7 +23,7 @@ void BM_BusyPause(benchmark::State& state)
     const long count = state.range(0);
     // One pass of `count` iterations, or the program's own pause for 10^8.
     const PauseCounts counts =
-        count == kSwimPause.outer * kSwimPause.inner ? kSwimPause : PauseCounts{1, count};
+        count == kSwimPause.Outer * kSwimPause.Inner ? kSwimPause : PauseCounts{1, count};
     for (auto _ : state)
         BusyPause(counts);
     state.SetItemsProcessed(state.iterations() * count);

@@ -23,8 +23,8 @@ inline void KeepCounter(long& counter)
 
 void BusyPause(PauseCounts counts)
 {
-    for (long pass = 0; pass < counts.outer; ++pass) {
-        for (long i = 0; i < counts.inner; ++i) {
+    for (long pass = 0; pass < counts.Outer; ++pass) {
+        for (long i = 0; i < counts.Inner; ++i) {
             KeepCounter(i);
         }
     }

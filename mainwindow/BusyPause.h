@@ -5,8 +5,8 @@
 // nor collapse the iterations: each one stays a counted loop step.
 struct PauseCounts
 {
-    long outer;
-    long inner;
+    long Outer;
+    long Inner;
 };
 
 inline constexpr PauseCounts kSwimPause{10'000, 10'000};

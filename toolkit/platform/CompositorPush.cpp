@@ -15,15 +15,15 @@ namespace {
 // the Wayland platform loaded.
 struct WaylandClient
 {
-    int (*flush)(wl_display*) = nullptr;
-    int (*prepareRead)(wl_display*) = nullptr;
-    int (*readEvents)(wl_display*) = nullptr;
-    void (*cancelRead)(wl_display*) = nullptr;
-    int (*dispatchPending)(wl_display*) = nullptr;
-    int (*fileDescriptor)(wl_display*) = nullptr;
-    wl_display* display = nullptr;
+    int (*Flush)(wl_display*) = nullptr;
+    int (*PrepareRead)(wl_display*) = nullptr;
+    int (*ReadEvents)(wl_display*) = nullptr;
+    void (*CancelRead)(wl_display*) = nullptr;
+    int (*DispatchPending)(wl_display*) = nullptr;
+    int (*FileDescriptor)(wl_display*) = nullptr;
+    wl_display* Display = nullptr;
 
-    bool Usable() const { return display != nullptr; }
+    bool Usable() const { return Display != nullptr; }
 };
 
 template <typename Function> bool Find(void* library, const char* name, Function& function)
@@ -43,14 +43,14 @@ WaylandClient Connect()
     void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr)
         return client;
-    const bool found = Find(library, "wl_display_flush", client.flush) &&
-                       Find(library, "wl_display_prepare_read", client.prepareRead) &&
-                       Find(library, "wl_display_read_events", client.readEvents) &&
-                       Find(library, "wl_display_cancel_read", client.cancelRead) &&
-                       Find(library, "wl_display_dispatch_pending", client.dispatchPending) &&
-                       Find(library, "wl_display_get_fd", client.fileDescriptor);
+    const bool found = Find(library, "wl_display_flush", client.Flush) &&
+                       Find(library, "wl_display_prepare_read", client.PrepareRead) &&
+                       Find(library, "wl_display_read_events", client.ReadEvents) &&
+                       Find(library, "wl_display_cancel_read", client.CancelRead) &&
+                       Find(library, "wl_display_dispatch_pending", client.DispatchPending) &&
+                       Find(library, "wl_display_get_fd", client.FileDescriptor);
     if (found)
-        client.display =
+        client.Display =
             static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     return client;
 }
@@ -68,18 +68,18 @@ void Push()
     const WaylandClient& client = Client();
     if (!client.Usable())
         return;
-    client.flush(client.display);
+    client.Flush(client.Display);
     // Take in the replies that have arrived, without waiting for more: first
     // hand over those already read, until a read may begin.
-    while (client.prepareRead(client.display) != 0)
-        if (client.dispatchPending(client.display) < 0)
+    while (client.PrepareRead(client.Display) != 0)
+        if (client.DispatchPending(client.Display) < 0)
             return;
-    pollfd connection{client.fileDescriptor(client.display), POLLIN, 0};
+    pollfd connection{client.FileDescriptor(client.Display), POLLIN, 0};
     if (poll(&connection, 1, 0) > 0 && (connection.revents & POLLIN) != 0)
-        client.readEvents(client.display);
+        client.ReadEvents(client.Display);
     else
-        client.cancelRead(client.display);
-    client.dispatchPending(client.display);
+        client.CancelRead(client.Display);
+    client.DispatchPending(client.Display);
 }
 
 } // namespace CompositorPush

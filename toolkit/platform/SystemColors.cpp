@@ -4,8 +4,8 @@ QColor SystemColors::FromName(QStringView name, const QPalette& palette)
 {
     struct Fixed
     {
-        QStringView name;
-        QRgb rgb;
+        QStringView Name;
+        QRgb Rgb;
     };
     static constexpr Fixed fixed[] = {
         {u"clBlack", qRgb(0, 0, 0)},
@@ -14,13 +14,13 @@ QColor SystemColors::FromName(QStringView name, const QPalette& palette)
         {u"clSkyBlue", kSkyBlue},
     };
     for (const Fixed& entry : fixed)
-        if (entry.name == name)
-            return QColor(entry.rgb);
+        if (entry.Name == name)
+            return QColor(entry.Rgb);
 
     struct FromPalette
     {
-        QStringView name;
-        QPalette::ColorRole role;
+        QStringView Name;
+        QPalette::ColorRole Role;
     };
     static constexpr FromPalette roles[] = {
         {u"clBtnFace", QPalette::Button},
@@ -32,7 +32,7 @@ QColor SystemColors::FromName(QStringView name, const QPalette& palette)
         {u"clHighlightText", QPalette::HighlightedText},
     };
     for (const FromPalette& entry : roles)
-        if (entry.name == name)
-            return palette.color(QPalette::Active, entry.role);
+        if (entry.Name == name)
+            return palette.color(QPalette::Active, entry.Role);
     return {};
 }

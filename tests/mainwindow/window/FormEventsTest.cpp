@@ -109,8 +109,8 @@ TEST(StartUp, TheProgramsPauseIsTenThousandPassesOfTenThousand)
 {
     SpriteFolder sprites;
     const TForm1 form;
-    EXPECT_EQ(form.Pause().outer, 10'000);
-    EXPECT_EQ(form.Pause().inner, 10'000);
+    EXPECT_EQ(form.Pause().Outer, 10'000);
+    EXPECT_EQ(form.Pause().Inner, 10'000);
 }
 
 class ShownForm : public ::testing::Test
