@@ -1,6 +1,6 @@
 #include "TEdit.h"
 
-#include "CompositorPush.h"
+#include "ScreenPush.h"
 
 #include <QPainter>
 
@@ -41,6 +41,5 @@ void TEdit::paintEvent(QPaintEvent* event)
 
 void TEdit::Repaint()
 {
-    repaint();
-    CompositorPush::Push();
+    ScreenPush::Now(*this, rect());
 }

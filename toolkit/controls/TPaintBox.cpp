@@ -1,7 +1,7 @@
 #include "TPaintBox.h"
 
-#include "CompositorPush.h"
 #include "PaintState.h"
+#include "ScreenPush.h"
 #include "SystemColors.h"
 
 #include <QPaintEvent>
@@ -73,11 +73,7 @@ void TPaintBox::FlushPending()
 
 void TPaintBox::Flush(const QRegion& area)
 {
-    if (!isVisible() || area.isEmpty())
-        return;
-    PaintState::PushScope pushing;
     // One rectangle reaches the X server as one request, so a move shows at
     // once, never the new sprite's top band over the old sprite's bottom.
-    repaint(area.boundingRect());
-    CompositorPush::Push();
+    ScreenPush::Now(*this, area.boundingRect());
 }

@@ -1,5 +1,9 @@
 #include "CompositorPush.h"
 
+// Wayland exists only on Unix systems other than macOS; elsewhere the push
+// has nothing to do.
+#if defined(__unix__)
+
 #include <QGuiApplication>
 #include <dlfcn.h>
 #include <poll.h>
@@ -83,3 +87,13 @@ void Push()
 }
 
 } // namespace CompositorPush
+
+#else
+
+namespace CompositorPush {
+
+void Push() {}
+
+} // namespace CompositorPush
+
+#endif
