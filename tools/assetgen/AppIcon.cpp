@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 
 #include "FishPainter.h"
+#include "StraightAlpha.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -235,7 +236,7 @@ QImage drawAppIcon()
     paintFish(painter);
     paintGlass(painter, bowl);
     painter.end();
-    return icon.convertToFormat(QImage::Format_ARGB32);
+    return straightAlpha(icon);
 }
 
 } // namespace assetgen

@@ -1,5 +1,7 @@
 #include "ButtonGlyphs.h"
 
+#include "StraightAlpha.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,14 +17,18 @@ constexpr int kCell = 18;
 // pixel appears around the picture.
 constexpr int kMinimumAlpha = 64;
 
+// Drawn premultiplied, the painter's own format: on a straight-alpha picture
+// the painter would convert every span it touches back and forth with Qt's
+// processor-dependent rounding.
 QImage paintCell(const std::function<void(QPainter&)>& draw)
 {
-    QImage cell(kCell, kCell, QImage::Format_ARGB32);
+    QImage cell(kCell, kCell, QImage::Format_ARGB32_Premultiplied);
     cell.fill(Qt::transparent);
     QPainter painter(&cell);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);
-    return cell;
+    painter.end();
+    return straightAlpha(cell);
 }
 
 // The disabled look: the shape in flat grey with a white relief one pixel down and right.

@@ -84,7 +84,10 @@ void fadeEdges(QImage& image)
         for (int x = 0; x < kWidth; ++x) {
             const double dx = std::abs(x + 0.5 - centre.x()) / (kShown.width() / 2.0);
             const double dy = std::abs(y + 0.5 - centre.y()) / (kShown.height() / 2.0);
-            const double d = std::pow(std::pow(dx, 4.0) + std::pow(dy, 4.0), 0.25);
+            // Square roots and products only: IEEE arithmetic rounds them the
+            // same everywhere, where the math library's pow may pick a routine
+            // by processor.
+            const double d = std::sqrt(std::sqrt(dx * dx * dx * dx + dy * dy * dy * dy));
             const double white = smoothstep(0.86, 1.12, d);
             const auto toWhite = [white](int c) {
                 return static_cast<int>(std::lround(c + (255 - c) * white));
