@@ -19,6 +19,13 @@ int Ink(const Picture& p)
     return ink;
 }
 
+// A button's outline, down its left side: its colour shows the default
+// frame, and not the focus cue drawn inside it.
+Picture Outline(const Picture& button)
+{
+    return button.Crop({0, 0, 1, button.Height()});
+}
+
 } // namespace
 
 struct WayToEnd
@@ -45,7 +52,18 @@ TEST_P(EndsTheProgram, WithStatusZero)
     if (way.tabs < 0) {
         ClickOn(kEnd);
     } else {
+        const Picture startBefore = GrabClient(kStart), endBefore = GrabClient(kEnd);
         Press(Key::Tab, way.tabs);
+        if (way.tabs == 1) {
+            ASSERT_NE(Outline(startBefore), Outline(endBefore))
+                << "Start does not wear the default frame at first";
+            // The default frame moves with the focus from Start to End, so
+            // that it shows what Enter presses: the outlines swap.
+            EXPECT_TRUE(WaitUntil(5s, [&] {
+                return Outline(GrabClient(kEnd)) == Outline(startBefore) &&
+                       Outline(GrabClient(kStart)) == Outline(endBefore);
+            })) << "after Tab, End does not wear the default frame alone";
+        }
         Press(Key::Return);
     }
     // Had Enter pressed Start instead, the run would keep it alive for far longer.

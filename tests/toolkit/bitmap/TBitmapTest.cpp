@@ -467,20 +467,20 @@ public:
     // never does (the writer is then let go).
     bool Start(const QString& fifo)
     {
-        Fifo_ = QFile::encodeName(fifo);
-        Tid_ = 0;
-        Opened_ = false;
-        Thread_ = std::thread([this] {
-            Tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
-            const int fd = ::open(Fifo_.constData(), O_WRONLY | O_CLOEXEC);
-            Opened_ = true;
+        fifo_ = QFile::encodeName(fifo);
+        tid_ = 0;
+        opened_ = false;
+        thread_ = std::thread([this] {
+            tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
+            const int fd = ::open(fifo_.constData(), O_WRONLY | O_CLOEXEC);
+            opened_ = true;
             if (fd >= 0) {
                 ::close(fd);
             }
         });
         const auto giveUp = std::chrono::steady_clock::now() + kBlockedAfter;
         while (!StillWaiting()) {
-            if (Opened_ || std::chrono::steady_clock::now() > giveUp) {
+            if (opened_ || std::chrono::steady_clock::now() > giveUp) {
                 Release();
                 return false;
             }
@@ -491,12 +491,12 @@ public:
 
     bool StillWaiting() const
     {
-        if (Opened_ || Tid_ == 0) {
+        if (opened_ || tid_ == 0) {
             return false;
         }
         // The system call a sleeping thread is in, by number; "running" for
         // a thread that is not asleep.
-        std::ifstream call("/proc/self/task/" + std::to_string(Tid_) + "/syscall");
+        std::ifstream call("/proc/self/task/" + std::to_string(tid_) + "/syscall");
         long number = -1;
         return static_cast<bool>(call >> number) && number == SYS_openat;
     }
@@ -505,21 +505,21 @@ public:
     // it to end.
     void Release()
     {
-        if (!Thread_.joinable()) {
+        if (!thread_.joinable()) {
             return;
         }
-        const int reader = ::open(Fifo_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        Thread_.join();
+        const int reader = ::open(fifo_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_.join();
         if (reader >= 0) {
             ::close(reader);
         }
     }
 
 private:
-    QByteArray Fifo_;
-    std::thread Thread_;
-    std::atomic<pid_t> Tid_{0};
-    std::atomic<bool> Opened_{false};
+    QByteArray fifo_;
+    std::thread thread_;
+    std::atomic<pid_t> tid_{0};
+    std::atomic<bool> opened_{false};
 };
 #endif
 
