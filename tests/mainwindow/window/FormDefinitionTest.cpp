@@ -225,6 +225,14 @@ TEST_F(FormDefinition, TheActiveButtonWearsTheDefaultFrame)
     ASSERT_FALSE(form->EndBtn->Framed());
     EXPECT_NE(framed, plain);
     EXPECT_EQ(looks(form->Calendar1), framed);
+    // Framed either way, End with the focus shows it besides, once the user
+    // has moved the focus with Tab.
+    form->StartBtn->setFocus();
+    QTest::keyClick(form->StartBtn, Qt::Key_Tab);
+    ASSERT_TRUE(form->EndBtn->hasFocus());
+    const QImage focused = form->EndBtn->grab().toImage();
+    EXPECT_NE(focused, looks(form->Edit1))
+        << "the focused End looks like End framed for an edit box";
 }
 
 TEST_F(FormDefinition, MemoWrapsShowsBothBarsAndPassesTabOn)

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -314,23 +313,41 @@ private slots:
         QCOMPARE(window.Keys.contains(key), passedOn);
     }
 
-    void takesFocusByTab()
+    // Taken, the focus shows on the shown day's cell, and only there.
+    void takesFocusByTabAndShowsIt()
     {
         QWidget window;
         auto* edit = new QLineEdit(&window);
         auto* calendar = new TCalendar(&window);
         calendar->SetReadOnly(true);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(edit);
-        layout->addWidget(calendar);
+        calendar->SetDate(kWednesday11February2026);
+        edit->setGeometry(0, 0, 185, 24);
+        calendar->setGeometry(0, 30, 185, 117);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
         QVERIFY(edit->hasFocus());
+        const QImage unfocused = calendar->grab().toImage();
 
         QTest::keyClick(edit, Qt::Key_Tab);
         QVERIFY(calendar->hasFocus());
+        const QImage focused = calendar->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        QRect changed;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY2(!changed.isEmpty(), "the focused calendar looks like the unfocused one");
+        const QRect eleventh = Cell185x117(3, 2);
+        QVERIFY2(eleventh.contains(changed),
+                 qPrintable(QStringLiteral("the focus changed pixels outside the 11th's cell, in "
+                                           "(%1,%2 %3x%4)")
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
     }
 
     void describesTheShownDate_data()
