@@ -3,6 +3,7 @@
 #include "BitmapErrors.h"
 #include "JoinedBuffer.h"
 #include "RegularFile.h"
+#include "RlePixels.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -21,7 +22,12 @@ constexpr quint32 kCoreHeaderBytes = 12;
 // (56) headers hold the red, green and blue masks (and alpha) in their place;
 // V4 (108) and V5 (124) add colour space fields.
 constexpr quint32 kInfoHeaderBytes = 40;
-constexpr quint32 kKnownInfoHeaderBytes[] = {kCoreHeaderBytes, kInfoHeaderBytes, 52, 56, 108, 124};
+// OS/2 2.x: the fields of the 40-byte header, then 24 bytes of its own that
+// say nothing a picture needs; its compression 3 is Huffman coding and 4 is
+// 24-bit run-length data, neither of which is read.
+constexpr quint32 kOs2InfoHeaderBytes = 64;
+constexpr quint32 kKnownInfoHeaderBytes[] = {
+    kCoreHeaderBytes, kInfoHeaderBytes, 52, 56, kOs2InfoHeaderBytes, 108, 124};
 constexpr qsizetype kMaskBytes = 12;
 
 constexpr quint32 kCompressionRgb = 0;
@@ -108,7 +114,7 @@ bool IsKnownDepth(int bitCount)
 }
 
 // What the header check learned: enough to write the plain header the decoder
-// reads, and to clear what RLE data skips after decoding.
+// reads, or to decode run-length data here.
 struct Layout
 {
     quint32 InfoSize = 0;
@@ -122,98 +128,72 @@ struct Layout
     qint64 PaletteStart = 0;
     qint64 PaletteEntries = 0; // as many as the depth can use
     qint64 PixelStart = 0;
-    // Where RLE8 or RLE4 data starts; -1 for other layouts.
-    qint64 RleStart = -1;
+    // Zero bytes that stand in for the last row's padding where the file
+    // ends inside it.
+    qint64 MissingPadding = 0;
+    bool Rle = false; // RLE8 or RLE4 data, decoded here
 };
 
-// Walks RLE8 or RLE4 data as the decoder will. Refuses data that would make it
-// write past the end of a row, move outside the picture or run out of bytes
-// inside a run; the decoder handles those by clipping, by wrapping into the
-// neighbouring row or by using bytes it never read. Calls skip(row, from, to)
-// for each stretch of a row the data leaves unwritten (by a move, an early end
-// of line or an early end of the data); rows are counted in stored order.
-template <typename Skip> void WalkRle(const QByteArray& bytes, const Layout& layout, Skip&& skip)
+qint64 PaletteEntryBytes(const Layout& layout)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qint64 size = bytes.size();
-    const qint64 width = layout.Width;
-    const qint64 rows = layout.Rows;
-    qint64 at = layout.RleStart;
-    qint64 x = 0;
-    qint64 y = 0;
-    auto write = [&](qint64 count) {
-        if (x + count > width) {
-            ThrowUndecodable(QStringLiteral("RLE の連続 (%1 画素) が行 %2 の終わりを越えています")
-                                 .arg(count)
-                                 .arg(y));
-        }
-        x += count;
-    };
-    // Leaves the rest of row y and the rows up to (not including) toRow
-    // unwritten, then goes to toX in toRow.
-    auto skipTo = [&](qint64 toRow, qint64 toX) {
-        if (toRow == y) {
-            skip(y, x, toX);
-        } else {
-            skip(y, x, width);
-            for (qint64 row = y + 1; row < toRow && row < rows; ++row) {
-                skip(row, 0, width);
-            }
-            if (toRow < rows) {
-                skip(toRow, 0, toX);
-            }
-        }
-        x = toX;
-        y = toRow;
-    };
-    const QString endsInsideARun = QStringLiteral("RLE データが連続の途中で終わっています");
+    return layout.InfoSize == kCoreHeaderBytes ? 3 : 4;
+}
 
-    while (y < rows && at < size) {
-        const int count = data[at++];
-        if (count != 0) { // a run of one value
-            if (at >= size) {
-                ThrowUndecodable(endsInsideARun);
-            }
-            ++at;
-            write(count);
-            continue;
-        }
-        if (at >= size) {
-            break; // a lone escape at the very end ends the picture
-        }
-        const int code = data[at++];
-        if (code == 0) { // end of line
-            skipTo(y + 1, 0);
-        } else if (code == 1) { // end of bitmap
-            break;
-        } else if (code == 2) { // move right and up
-            if (at + 2 > size) {
-                ThrowUndecodable(endsInsideARun);
-            }
-            const qint64 toX = x + data[at];
-            const qint64 toRow = y + data[at + 1];
-            at += 2;
-            if (toX >= width || toRow >= rows) {
-                ThrowUndecodable(QStringLiteral("RLE の移動が画像の外に出ています"));
-            }
-            skipTo(toRow, toX);
-        } else { // code pixels stored as they are, padded to a 16-bit word
-            const qint64 stored = layout.BitCount == 8 ? code : (code + 1) / 2;
-            if (at + stored > size) {
-                ThrowUndecodable(endsInsideARun);
-            }
-            write(code);
-            at += stored + (stored & 1);
-        }
+// Refuses a combination of planes, depth and compression that no decoder
+// here reads.
+void CheckEncoding(const Layout& layout)
+{
+    if (layout.Planes != 1) {
+        ThrowUndecodable(
+            QStringLiteral("プレーン数 %1 は不正です (1 だけです)").arg(layout.Planes));
     }
-    if (y < rows) {
-        skipTo(rows, 0);
+    const int bitCount = layout.BitCount;
+    if (!IsKnownDepth(bitCount)) {
+        ThrowUndecodable(
+            QStringLiteral("1 画素 %1 ビットの画像には対応していません").arg(bitCount));
+    }
+    const quint32 compression = layout.Compression;
+    const bool os2 = layout.InfoSize == kOs2InfoHeaderBytes;
+    if (compression > (os2 ? kCompressionRle4 : kCompressionBitfields)) {
+        ThrowUndecodable(QStringLiteral("圧縮方式 %1 には対応していません").arg(compression));
+    }
+    const bool fits = compression == kCompressionRgb ||
+                      (compression == kCompressionRle8 && bitCount == 8) ||
+                      (compression == kCompressionRle4 && bitCount == 4) ||
+                      (compression == kCompressionBitfields && (bitCount == 16 || bitCount == 32));
+    if (!fits) {
+        ThrowUndecodable(QStringLiteral("圧縮方式 %1 は 1 画素 %2 ビットの画像には使えません")
+                             .arg(compression)
+                             .arg(bitCount));
+    }
+}
+
+// Refuses colour masks that do not describe channels of a pixel: bits that are
+// not one run, past the pixel's depth, wider than 16 bits or shared between
+// channels.
+void CheckMasks(const Layout& layout)
+{
+    quint32 seen = 0;
+    for (const quint32 mask : layout.Masks) {
+        const QString hex = QStringLiteral("0x%1").arg(mask, 8, 16, QLatin1Char('0'));
+        const quint32 low = mask & (~mask + 1); // the lowest bit set
+        const bool oneRun = mask == 0 || ((mask + low) & mask) == 0;
+        const bool fits = layout.BitCount == 32 || (mask >> layout.BitCount) == 0;
+        if (!oneRun || !fits || (mask != 0 && mask / low > 0xffff)) {
+            ThrowUndecodable(QStringLiteral("色のマスク %1 は 1 画素 %2 ビットの色を表していません")
+                                 .arg(hex)
+                                 .arg(layout.BitCount));
+        }
+        if ((seen & mask) != 0) {
+            ThrowUndecodable(QStringLiteral("色のマスク %1 がほかの色と重なっています").arg(hex));
+        }
+        seen |= mask;
     }
 }
 
 // Refuses, before decoding, headers that are cut short, of an unknown size or
-// declaring a picture too large to allocate, and pixel data shorter than the
-// header promises.
+// declaring a picture too large, encodings that are not read, and pixel data
+// shorter than the header promises.
 Layout CheckHeader(const QByteArray& bytes)
 {
     const qint64 size = bytes.size();
@@ -256,17 +236,18 @@ Layout CheckHeader(const QByteArray& bytes)
     layout.TopDown = height < 0;
     layout.Rows = layout.TopDown ? -height : height;
     const qint64 rows = layout.Rows;
-    if (width * rows > kMaxBmpPixels) {
-        ThrowUndecodable(QStringLiteral("幅 %1、高さ %2 は大きすぎます (上限 %3 画素)")
+    if (width > kMaxBmpSide || rows > kMaxBmpSide) {
+        ThrowUndecodable(QStringLiteral("幅 %1、高さ %2 は大きすぎます (一辺 %3 画素まで)")
                              .arg(width)
                              .arg(height)
-                             .arg(kMaxBmpPixels));
+                             .arg(kMaxBmpSide));
     }
+    CheckEncoding(layout);
 
     // Colour masks (after a 40-byte header, inside the later ones), then the
     // palette, then the pixels (or later, where the file header says so).
     qint64 paletteStart = kFileHeaderBytes + infoSize;
-    if (layout.Compression == kCompressionBitfields && infoSize != kCoreHeaderBytes) {
+    if (layout.Compression == kCompressionBitfields) {
         const qint64 masksAt = kFileHeaderBytes + kInfoHeaderBytes;
         if (infoSize == kInfoHeaderBytes) {
             paletteStart += kMaskBytes;
@@ -277,12 +258,9 @@ Layout CheckHeader(const QByteArray& bytes)
         for (int i = 0; i < 3; ++i) {
             layout.Masks[i] = U32(bytes, masksAt + 4 * i);
         }
+        CheckMasks(layout);
     }
     layout.PaletteStart = paletteStart;
-    layout.PixelStart = std::min(std::max(paletteStart, dataOffset), size);
-    if (!IsKnownDepth(bitCount)) {
-        return layout; // the decoder refuses it with its own reason
-    }
 
     qint64 paletteEnd = paletteStart;
     if (bitCount <= 8) {
@@ -291,7 +269,7 @@ Layout CheckHeader(const QByteArray& bytes)
         }
         const qint64 depthEntries = qint64{1} << bitCount;
         const qint64 entries = colorsUsed != 0 ? colorsUsed : depthEntries;
-        paletteEnd += entries * (infoSize == kCoreHeaderBytes ? 3 : 4);
+        paletteEnd += entries * PaletteEntryBytes(layout);
         if (paletteEnd > size) {
             ThrowUndecodable(QStringLiteral("パレット (%1 色) が途中で切れています").arg(entries));
         }
@@ -305,20 +283,104 @@ Layout CheckHeader(const QByteArray& bytes)
     layout.PixelStart = pixelStart;
     const quint32 compression = layout.Compression;
     if (compression == kCompressionRgb || compression == kCompressionBitfields) {
+        // A file that ends inside the last row's padding still holds every
+        // pixel; one that ends earlier does not.
         const qint64 stride = (width * bitCount + 31) / 32 * 4;
         const qint64 needed = stride * rows;
-        if (pixelStart + needed > size) {
+        const qint64 held = size - pixelStart;
+        const qint64 lastRowBytes = (width * bitCount + 7) / 8;
+        if (held < needed - stride + lastRowBytes) {
             ThrowUndecodable(
                 QStringLiteral("画素データが途中で切れています (%1 バイト中 %2 バイト)")
                     .arg(needed)
-                    .arg(size - pixelStart));
+                    .arg(held));
         }
-    } else if ((compression == kCompressionRle8 && bitCount == 8) ||
-               (compression == kCompressionRle4 && bitCount == 4)) {
-        layout.RleStart = pixelStart;
-        WalkRle(bytes, layout, [](qint64, qint64, qint64) {});
+        layout.MissingPadding = std::max<qint64>(0, needed - held);
+    } else {
+        layout.Rle = true;
     }
     return layout;
+}
+
+// Decodes RLE8 or RLE4 data into a picture of index 0, as Qt's reader, PIL
+// and ImageMagick read it: a run that reaches past the end of its row is cut
+// there, and a move may land on the row's end. Refuses data that moves
+// outside the picture (readers disagree on where such data goes) or ends
+// inside a run. Pixels the data does not reach (moves, early ends of line or
+// of the data) keep index 0, the first palette colour.
+QImage DecodeRle(const QByteArray& bytes, const Layout& layout)
+{
+    QImage image(static_cast<int>(layout.Width), static_cast<int>(layout.Rows),
+                 QImage::Format_Indexed8);
+    if (image.isNull()) {
+        ThrowUndecodable(QStringLiteral("メモリが足りません"));
+    }
+    image.fill(0);
+    QList<QRgb> table;
+    for (qint64 i = 0; i < layout.PaletteEntries; ++i) {
+        const auto* entry = reinterpret_cast<const uchar*>(bytes.constData()) +
+                            layout.PaletteStart + i * PaletteEntryBytes(layout);
+        table.append(qRgb(entry[2], entry[1], entry[0]));
+    }
+    image.setColorTable(table);
+
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    const qint64 width = layout.Width;
+    const qint64 rows = layout.Rows;
+    const int bitCount = layout.BitCount;
+    qint64 at = layout.PixelStart;
+    qint64 x = 0;
+    qint64 y = 0; // in stored order
+    auto line = [&] {
+        return image.scanLine(static_cast<int>(layout.TopDown ? y : rows - 1 - y)) + x;
+    };
+    const QString endsInsideARun = QStringLiteral("RLE データが連続の途中で終わっています");
+
+    while (y < rows && at < size) {
+        const int count = data[at++];
+        if (count != 0) { // a run of one value
+            if (at >= size) {
+                ThrowUndecodable(endsInsideARun);
+            }
+            const qint64 shown = std::min<qint64>(count, width - x);
+            FillRun(line(), shown, data[at++], bitCount);
+            x += shown;
+            continue;
+        }
+        if (at >= size) {
+            break; // a lone escape at the very end ends the picture
+        }
+        const int code = data[at++];
+        if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap
+            break;
+        } else if (code == 2) { // move right and up
+            if (at + 2 > size) {
+                ThrowUndecodable(endsInsideARun);
+            }
+            const qint64 toX = x + data[at];
+            const qint64 toRow = y + data[at + 1];
+            at += 2;
+            if (toX > width || toRow >= rows) {
+                ThrowUndecodable(QStringLiteral("RLE の移動が画像の外に出ています"));
+            }
+            x = toX;
+            y = toRow;
+        } else { // code pixels stored as they are, padded to a 16-bit word
+            const qint64 stored = bitCount == 8 ? code : (code + 1) / 2;
+            if (at + stored > size) {
+                ThrowUndecodable(endsInsideARun);
+            }
+            const qint64 shown = std::min<qint64>(code, width - x);
+            CopyStored(line(), data + at, shown, bitCount);
+            x += shown;
+            at += stored + (stored & 1);
+        }
+    }
+    return image;
 }
 
 // The file header and a plain 40-byte info header for the same picture, the
@@ -332,7 +394,8 @@ QByteArray PlainHeaders(const QByteArray& bytes, const Layout& layout)
     QByteArray head;
     head.reserve(static_cast<qsizetype>(headBytes));
     head.append("BM", 2);
-    Put32(head, static_cast<quint32>(headBytes + bytes.size() - layout.PixelStart));
+    Put32(head, static_cast<quint32>(headBytes + bytes.size() - layout.PixelStart +
+                                     layout.MissingPadding));
     Put32(head, 0); // reserved
     Put32(head, static_cast<quint32>(headBytes));
 
@@ -352,30 +415,13 @@ QByteArray PlainHeaders(const QByteArray& bytes, const Layout& layout)
             Put32(head, mask);
         }
     }
-    const qint64 entryBytes = layout.InfoSize == kCoreHeaderBytes ? 3 : 4;
+    const qint64 entryBytes = PaletteEntryBytes(layout);
     for (qint64 i = 0; i < layout.PaletteEntries; ++i) {
         const qsizetype at = static_cast<qsizetype>(layout.PaletteStart + i * entryBytes);
         head.append(bytes.constData() + at, 3); // blue, green, red
         head.append('\0');
     }
     return head;
-}
-
-// The decoder leaves the pixels that RLE data skips as it found the memory;
-// they become index 0, the first palette colour.
-void ClearSkippedPixels(const QByteArray& bytes, const Layout& layout, QImage& image)
-{
-    if (layout.RleStart < 0 || image.format() != QImage::Format_Indexed8 ||
-        image.width() != layout.Width || image.height() != layout.Rows) {
-        return;
-    }
-    WalkRle(bytes, layout, [&](qint64 row, qint64 from, qint64 to) {
-        if (from < to) {
-            const qint64 line = layout.TopDown ? row : layout.Rows - 1 - row;
-            std::memset(image.scanLine(static_cast<int>(line)) + from, 0,
-                        static_cast<std::size_t>(to - from));
-        }
-    });
 }
 
 // Indexed pictures get a colour for every index the depth allows, so that
@@ -390,11 +436,12 @@ void CompleteColourTable(QImage& image)
     }
 }
 
-QImage Decode(const QByteArray& bytes, const Layout& layout)
+// Uncompressed and BI_BITFIELDS pixels, through Qt's BMP reader.
+QImage DecodeWithQt(const QByteArray& bytes, const Layout& layout)
 {
     const QByteArray pixels = QByteArray::fromRawData(bytes.constData() + layout.PixelStart,
                                                       bytes.size() - layout.PixelStart);
-    JoinedBuffer device(PlainHeaders(bytes, layout), pixels);
+    JoinedBuffer device(PlainHeaders(bytes, layout), pixels, layout.MissingPadding);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader;
     reader.setDevice(&device);
@@ -403,8 +450,16 @@ QImage Decode(const QByteArray& bytes, const Layout& layout)
     reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        ThrowUndecodable(reader.errorString());
+        // Every header the reader could refuse has been refused above with
+        // its reason; what is left is a picture it could not allocate.
+        ThrowUndecodable(QStringLiteral("画素データを復号できません (メモリが足りません)"));
     }
+    return image;
+}
+
+QImage Decode(const QByteArray& bytes, const Layout& layout)
+{
+    QImage image = layout.Rle ? DecodeRle(bytes, layout) : DecodeWithQt(bytes, layout);
     switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_Indexed8:
@@ -475,7 +530,5 @@ DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
         ThrowTooLong();
     }
     const Layout layout = CheckHeader(bytes);
-    QImage image = Decode(bytes, layout);
-    ClearSkippedPixels(bytes, layout, image);
-    return {std::move(image), layout.BitCount};
+    return {Decode(bytes, layout), layout.BitCount};
 }

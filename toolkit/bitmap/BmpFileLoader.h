@@ -15,17 +15,19 @@
 // socket or device is refused before a byte is read (RegularFile.h); the
 // first 14 bytes decide the next two rows before the rest is read.
 //
-// Info headers of 12 (core), 40, 52, 56, 108 and 124 bytes are read, with
-// their colour masks; any other size is refused as damaged. Qt's BMP reader
-// decodes the pixels behind a plain 40-byte header that the loader writes in
-// place of the file's own.
+// Info headers of 12 (core), 40, 52, 56, 64 (OS/2 2.x), 108 and 124 bytes are
+// read, with their colour masks; any other size is refused as damaged. Every
+// refusal names its reason in the loader's own words. RLE8 and RLE4 data is
+// decoded by the loader itself; Qt's BMP reader decodes other pixels behind a
+// plain 40-byte header that the loader writes in place of the file's own.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 // The size rule, the one limit on what is read:
-//   a picture may have at most kMaxBmpPixels pixels (4096 x 4096), and a file
+//   a picture may be at most kMaxBmpSide (4096) pixels wide and as many high,
+//   so at most kMaxBmpPixels pixels (4096 x 4096), and a file
 //   may be as long as the largest such picture stored in the plainest way
 //   that holds the most bytes: 32 bits a pixel, behind the file header, the
 //   longest info header and a full palette. So the largest picture accepted
@@ -35,7 +37,8 @@
 // (128 MiB unless changed); the loader neither reads nor changes it, and the
 // largest picture the rule lets through (64 MiB at 32 bits a pixel) fits
 // under the default.
-inline constexpr qint64 kMaxBmpPixels = qint64{4096} * 4096;
+inline constexpr qint64 kMaxBmpSide = 4096;
+inline constexpr qint64 kMaxBmpPixels = kMaxBmpSide * kMaxBmpSide;
 inline constexpr qint64 kMaxBmpHeaderBytes = 14 + 124 + 256 * 4;
 inline constexpr qint64 kMaxBmpFileBytes = kMaxBmpPixels * 4 + kMaxBmpHeaderBytes;
 
@@ -53,13 +56,16 @@ struct DecodedBmp
 // one longer than kMaxBmpFileBytes, without reading it further.
 QByteArray ReadBmpFile(const QString& fileName);
 
-// Sorts the bytes of a BMP file as above and decodes them with Qt's BMP reader.
-// Over-long input (more than kMaxBmpFileBytes), a broken or truncated header,
-// absurd dimensions, pixel data shorter than the header promises and RLE data
-// whose runs leave their row, move outside the picture or stop inside a run are
-// refused before the decoder sees them. Pixels that RLE data skips (moves,
-// early ends of line or of the data) get index 0, the first palette colour;
-// pixels whose index lies past the palette are opaque black.
+// Sorts the bytes of a BMP file as above and decodes them. Over-long input
+// (more than kMaxBmpFileBytes), a broken or truncated header, absurd
+// dimensions, a depth, plane count or compression that is not read, pixel
+// data shorter than the header promises (a file that ends inside the last
+// row's padding still holds every pixel and loads) and RLE data that moves
+// outside the picture or stops inside a run are refused before any pixel is
+// decoded. RLE runs that reach past the end of their row are cut there, as
+// common decoders do. Pixels that RLE data skips (moves, early ends of line
+// or of the data) get index 0, the first palette colour; pixels whose index
+// lies past the palette are opaque black.
 DecodedBmp DecodeBmpBytes(const QByteArray& bytes);
 
 // The message of a bitmap that starts with "BM" but cannot be made into a

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-JoinedBuffer::JoinedBuffer(QByteArray head, QByteArray tail)
-    : head_(std::move(head)), tail_(std::move(tail))
+JoinedBuffer::JoinedBuffer(QByteArray head, QByteArray tail, qint64 zeros)
+    : head_(std::move(head)), tail_(std::move(tail)), zeros_(zeros)
 {}
 
 qint64 JoinedBuffer::readData(char* data, qint64 maxSize)
@@ -21,6 +21,11 @@ qint64 JoinedBuffer::readData(char* data, qint64 maxSize)
             at += count;
         }
         at -= length;
+    }
+    if (at >= 0 && at < zeros_ && done < maxSize) {
+        const qint64 count = std::min(zeros_ - at, maxSize - done);
+        std::memset(data + done, 0, static_cast<std::size_t>(count));
+        done += count;
     }
     return done;
 }

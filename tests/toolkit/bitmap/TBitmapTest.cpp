@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -143,6 +144,11 @@ BmpFields SampleIndexed(int bitCount)
 }
 
 const QString kCannotRead = QStringLiteral("ビットマップイメージを読み込めません: ");
+
+bool HasNonAscii(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+}
 
 // What a load refused before reading the file may still read: the 14 bytes
 // of a file header at most, far below what the file holds.
@@ -317,6 +323,9 @@ void Loading::Check(const Case& c)
         EXPECT_TRUE(thrown.startsWith(kCannotRead)) << thrown.toStdString();
         EXPECT_TRUE(thrown.contains(c.Message)) << thrown.toStdString();
         EXPECT_GT(thrown.size(), kCannotRead.size()) << "no reason given";
+        // The reason is the loader's own, in Japanese, never a decoder's
+        // English text.
+        EXPECT_TRUE(HasNonAscii(thrown.mid(kCannotRead.size()))) << thrown.toStdString();
         break;
     }
     if (c.Expect != Outcome::Loads && c.Expect != Outcome::Empty) {
@@ -664,11 +673,6 @@ std::vector<Case> HostileCases()
     cases.push_back(Fails("PixelDataTruncated",
                           with([](BmpFields& f) { f.Pixels = f.Pixels.left(12 + 5); }),
                           Outcome::Undecodable, QStringLiteral("画素データが途中で切れています")));
-    // Only the top row's padding missing: 21 of the 24 bytes.
-    cases.push_back(
-        Fails("PixelDataCutInTheLastRowsPadding", with([](BmpFields& f) { f.Pixels.chop(3); }),
-              Outcome::Undecodable,
-              QStringLiteral("画素データが途中で切れています (24 バイト中 21 バイト)")));
     cases.push_back(Fails("DataOffsetPastTheEnd", with([](BmpFields& f) { f.DataOffset = 5000; }),
                           Outcome::Undecodable, QStringLiteral("画素データがありません")));
     cases.push_back(Fails("InfoHeaderCutShort", File(WriteBmp(Sample24()).left(30)),
@@ -677,10 +681,91 @@ std::vector<Case> HostileCases()
     cases.push_back(Fails("InfoHeaderSize13", with([](BmpFields& f) { f.InfoSize = 13; }),
                           Outcome::Undecodable,
                           QStringLiteral("情報ヘッダーの大きさ 13 は不正です")));
-    cases.push_back(Fails("BitCount7", with([](BmpFields& f) { f.BitCount = 7; }),
-                          Outcome::Undecodable, QString()));
-    cases.push_back(Fails("Rle8On24Bit", with([](BmpFields& f) { f.Compression = 1; }),
-                          Outcome::Undecodable, QString()));
+    // Depths, planes and compressions that are not read, each with its
+    // reason.
+    for (const int bitCount : {0, 2, 7, 64}) {
+        cases.push_back(
+            Fails("BitCount" + std::to_string(bitCount),
+                  with([bitCount](BmpFields& f) { f.BitCount = bitCount; }), Outcome::Undecodable,
+                  QStringLiteral("1 画素 %1 ビットの画像には対応していません").arg(bitCount)));
+    }
+    for (const int planes : {0, 2}) {
+        cases.push_back(Fails(
+            "Planes" + std::to_string(planes), with([planes](BmpFields& f) { f.Planes = planes; }),
+            Outcome::Undecodable, QStringLiteral("プレーン数 %1 は不正です").arg(planes)));
+    }
+    for (const std::uint32_t compression : {4u, 5u, 6u, 0xffffffffu}) {
+        cases.push_back(Fails("Compression" + std::to_string(compression),
+                              with([compression](BmpFields& f) { f.Compression = compression; }),
+                              Outcome::Undecodable,
+                              QStringLiteral("圧縮方式 %1 には対応していません").arg(compression)));
+    }
+    struct Misfit
+    {
+        const char* Name;
+        int BitCount;
+        std::uint32_t Compression;
+    };
+    for (const Misfit& m : {Misfit{"Rle8On24Bit", 24, 1}, Misfit{"Rle8On4Bit", 4, 1},
+                            Misfit{"Rle4On8Bit", 8, 2}, Misfit{"Rle4On1Bit", 1, 2},
+                            Misfit{"BitfieldsOn24Bit", 24, 3}, Misfit{"BitfieldsOn8Bit", 8, 3}}) {
+        BmpFields f = m.BitCount <= 8 ? SampleIndexed(m.BitCount) : Sample24();
+        f.Compression = m.Compression;
+        cases.push_back(Fails(m.Name, File(f), Outcome::Undecodable,
+                              QStringLiteral("圧縮方式 %1 は 1 画素 %2 ビットの画像には使えません")
+                                  .arg(m.Compression)
+                                  .arg(m.BitCount)));
+    }
+    {
+        // OS/2 2.x: the 40-byte fields, then 24 bytes of its own; its
+        // compressions 3 (Huffman) and 4 (24-bit RLE) are not read.
+        BmpFields f = SampleIndexed(8);
+        f.InfoSize = 64;
+        cases.push_back(Loads("Os2Header64Palette8", File(f), 3, 2, kBlue, kSample));
+        f = Sample24();
+        f.InfoSize = 64;
+        cases.push_back(Loads("Os2Header64Depth24", File(f), 3, 2, kBlue, kSample));
+        f = SampleIndexed(4);
+        f.InfoSize = 64;
+        f.Compression = 2;
+        f.Pixels = Rle({3, 0x01, 0, 0, 0, 3, 0x12, 0x30, 0, 1});
+        cases.push_back(Loads("Os2Header64Rle4", File(f), 3, 2, kBlue, kSample));
+        for (const std::uint32_t compression : {3u, 4u}) {
+            f = SampleIndexed(1);
+            f.InfoSize = 64;
+            f.Compression = compression;
+            cases.push_back(
+                Fails("Os2Header64Compression" + std::to_string(compression), File(f),
+                      Outcome::Undecodable,
+                      QStringLiteral("圧縮方式 %1 には対応していません").arg(compression)));
+        }
+    }
+    {
+        // A file that ends inside its last row's padding still holds every
+        // pixel (3 of 24 bits: 9 bytes and 3 of padding, the last row stored
+        // being the top one); one that ends inside the pixels does not.
+        const QByteArray whole = WriteBmp(Sample24());
+        for (const int cut : {1, 2, 3}) {
+            cases.push_back(Loads("LastRowPaddingShortBy" + std::to_string(cut),
+                                  File(whole.left(whole.size() - cut)), 3, 2, kBlue, kSample));
+        }
+        cases.push_back(Fails(
+            "LastRowPixelsShortByOne", File(whole.left(whole.size() - 4)), Outcome::Undecodable,
+            QStringLiteral("画素データが途中で切れています (24 バイト中 20 バイト)")));
+        // At one bit a pixel the 3 pixels take one byte of the row's four.
+        BmpFields f;
+        f.Width = 3;
+        f.Height = 2;
+        f.BitCount = 1;
+        f.Palette = {kBlack, kWhite};
+        f.Pixels = PackRows({{1, 0, 1}, {0, 1, 1}}, 1);
+        const QByteArray mono = WriteBmp(f);
+        cases.push_back(Loads("MonochromeLastRowPaddingShortBy3", File(mono.left(mono.size() - 3)),
+                              3, 2, kWhite, {{kWhite, kBlack, kWhite}, {kBlack, kWhite, kWhite}}));
+        cases.push_back(Fails("MonochromeLastRowPixelsMissing", File(mono.left(mono.size() - 4)),
+                              Outcome::Undecodable,
+                              QStringLiteral("画素データが途中で切れています")));
+    }
     {
         BmpFields f = SampleIndexed(8);
         f.Palette.resize(4);
@@ -820,13 +905,38 @@ std::vector<Case> HostileCases()
                               File(WriteBmp(f).left(14 + infoSize - 1)), Outcome::Undecodable,
                               QStringLiteral("情報ヘッダーが途中で切れています")));
         f.Masks[1] = 0xffffffff;
-        cases.push_back(Fails("Header" + version + "MaskAllOnes", File(f), Outcome::Undecodable));
+        cases.push_back(Fails("Header" + version + "MaskAllOnes", File(f), Outcome::Undecodable,
+                              QStringLiteral("色のマスク 0xffffffff は")));
     }
     {
         BmpFields f = Sample24();
         f.BitCount = 32;
         f.Compression = 3;
         f.Pixels = PackRows(AsValues(kSample), 32);
+        // Masks that are no channels: split, past the depth, overlapping.
+        struct Masks
+        {
+            const char* Name;
+            int BitCount;
+            std::uint32_t Red, Green, Blue;
+            const char* Reason;
+        };
+        for (const Masks& m :
+             {Masks{"MaskSplit", 32, 0x00ff0000, 0x0000ff00, 0x000000f7,
+                    "色のマスク 0x000000f7 は 1 画素 32 ビットの色を表していません"},
+              Masks{"MaskPastTheDepth", 16, 0x0001f000, 0x07e0, 0x001f,
+                    "色のマスク 0x0001f000 は 1 画素 16 ビットの色を表していません"},
+              Masks{"MasksOverlap", 16, 0xf800, 0x0fe0, 0x001f,
+                    "色のマスク 0x00000fe0 がほかの色と重なっています"}}) {
+            BmpFields g = f;
+            g.BitCount = static_cast<std::uint16_t>(m.BitCount);
+            g.Masks[0] = m.Red;
+            g.Masks[1] = m.Green;
+            g.Masks[2] = m.Blue;
+            g.Pixels = PackRows(AsValues(kSample), m.BitCount);
+            cases.push_back(
+                Fails(m.Name, File(g), Outcome::Undecodable, QString::fromUtf8(m.Reason)));
+        }
         cases.push_back(Fails("MasksAfterTheHeaderCutShort", File(WriteBmp(f).left(14 + 40 + 6)),
                               Outcome::Undecodable,
                               QStringLiteral("色のマスクが途中で切れています")));
@@ -838,9 +948,9 @@ std::vector<Case> HostileCases()
         cases.push_back(Fails("Header124PaletteCutShort", File(f), Outcome::Undecodable,
                               QStringLiteral("パレット (200 色) が途中で切れています")));
     }
-    // Sizes no version has; 16 and 64 are OS/2's own, 16 often taken for the
-    // 12-byte core header.
-    for (const std::uint32_t infoSize : {16u, 64u, 100u}) {
+    // Sizes no version has. 16 is OS/2 2.x cut short, which no common tool
+    // writes, and readers disagree on its palette entries (3 bytes or 4).
+    for (const std::uint32_t infoSize : {16u, 100u}) {
         cases.push_back(Fails("InfoHeaderSize" + std::to_string(infoSize),
                               with([infoSize](BmpFields& f) { f.InfoSize = infoSize; }),
                               Outcome::Undecodable,
@@ -906,11 +1016,22 @@ std::vector<Case> HostileCases()
         add("EndsOnAnEscape", Rle({3, one, 0}),
             loads(kRed, {{kBlue, kBlue, kBlue}, {kRed, kRed, kRed}}));
 
-        add("RunLongerThanTheRow", Rle({200, one, 0, 1}), refused("行 0 の終わりを越えています"));
+        // Runs past the end of their row are cut there, as ImageMagick
+        // writes a row's padding; the data goes on after the whole run.
+        add("RunLongerThanTheRow", Rle({200, one, 0, 1}),
+            loads(kRed, {{kBlue, kBlue, kBlue}, {kRed, kRed, kRed}}));
         add("RunPastTheRowOnTheTopRow", Rle({3, one, 0, 0, 2, one, 2, one}),
-            refused("行 1 の終わりを越えています"));
-        add("AbsoluteRunPastTheRow", Rle({0, 4}) + pair + pair,
-            refused("行 0 の終わりを越えています"));
+            loads(kRed, {{kRed, kRed, kRed}, {kRed, kRed, kRed}}));
+        add("PaddingRunAfterAFullRow", Rle({3, one, 1, 0, 0, 0, 1, one, 0, 1}),
+            loads(kRed, {{kRed, kBlue, kBlue}, {kRed, kRed, kRed}}));
+        // Four stored pixels 1 2 1 2, the last one past the row.
+        const QByteArray fourStored =
+            depth == 8 ? Rle({0, 4, 1, 2, 1, 2}) : Rle({0, 4, 0x12, 0x12});
+        add("AbsoluteRunPastTheRow", fourStored + Rle({0, 0, 1, one, 0, 1}),
+            loads(kRed, {{kRed, kBlue, kBlue}, {kRed, kGreen, kRed}}));
+        // A move may land on the row's end; a run there shows nothing.
+        add("MoveToTheRowEnd", Rle({1, one, 0, 2, 2, 0, 2, one, 0, 0, 1, one, 0, 1}),
+            loads(kRed, {{kRed, kBlue, kBlue}, {kRed, kBlue, kBlue}}));
         add("MoveBelowThePicture", Rle({1, one, 0, 2, 1, 100, 0, 1}),
             refused("RLE の移動が画像の外に出ています"));
         add("MovePastTheRow", Rle({1, one, 0, 2, 5, 0, 0, 1}),
@@ -942,7 +1063,14 @@ std::vector<Case> HostileCases()
         f.Width = 4097;
         cases.push_back(
             Fails("Rle8OverThePictureCap", File(f), Outcome::Undecodable,
-                  QStringLiteral("幅 4097、高さ 4096 は大きすぎます (上限 16777216 画素)")));
+                  QStringLiteral("幅 4097、高さ 4096 は大きすぎます (一辺 4096 画素まで)")));
+        // Each side has its bound: a tiny file of a one-pixel-wide picture as
+        // tall as the largest picture's pixels is refused from its header.
+        f.Width = 1;
+        f.Height = 4096 * 4096;
+        cases.push_back(
+            Fails("Rle8OneColumnOfAllThePixels", File(f), Outcome::Undecodable,
+                  QStringLiteral("幅 1、高さ 16777216 は大きすぎます (一辺 4096 画素まで)")));
     }
     return cases;
 }
