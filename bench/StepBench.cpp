@@ -17,6 +17,7 @@
 #include "BusyPause.h"
 #include "FishModel.h"
 #include "PlatformRandom.h"
+#include "ProgramIdentity.h"
 #include "TApplication.h"
 #include "TForm1.h"
 #include "WindowResources.h"
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     RegisterWindowResources();
-    TApplication application(argc, argv);
+    TApplication application(argc, argv, ProgramIdentity());
     if (XConnection() == nullptr && QGuiApplication::platformName() != QLatin1String("wayland")) {
         std::fprintf(stderr, "step_bench: neither on an X server nor on Wayland\n");
         return 1;

@@ -17,58 +17,54 @@ namespace {
 // place each time. The few small boxes a step changes are cheaper copied
 // through the connection. Must happen before the platform is set up; a user's
 // own setting wins.
-int& CopyPixelsThroughTheConnection(int& argc)
+void CopyPixelsThroughTheConnection()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    return argc;
-}
-
-// Both before Qt sets up its platform.
-int& ChooseWindowSystem(int& argc, char** argv)
-{
-    PlatformChoice::Apply(argc, argv);
-    return CopyPixelsThroughTheConnection(argc);
 }
 
 // The windows are laid out for Fusion's frames and margins: a desktop's
 // platform theme may not swap in another style, the user may (-style or
-// QT_STYLE_OVERRIDE). Must be read before QApplication takes the arguments.
-bool userAskedForAStyle = false;
-
-int& NoteAStyleAskedFor(int& argc, char** argv)
+// QT_STYLE_OVERRIDE).
+bool UserChoseStyle(int argc, char** argv)
 {
-    userAskedForAStyle = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
+    if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE"))
+        return true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         for (const char* option : {"-style", "--style"})
             if (argument == option || argument.startsWith(QByteArray(option) + '='))
-                userAskedForAStyle = true;
+                return true;
     }
-    return argc;
-}
-
-// The face the window's font "ＭＳ Ｐゴシック" resolves to, for the whole text
-// of the error box.
-QFont WindowFace(const QFont& base)
-{
-    QFont face = base;
-    face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
-    return face;
+    return false;
 }
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(NoteAStyleAskedFor(ChooseWindowSystem(argc, argv), argv), argv)
+TApplication::Prepared TApplication::Prepare(int& argc, char** argv)
 {
-    if (!userAskedForAStyle)
+    PlatformChoice::Apply(argc, argv);
+    CopyPixelsThroughTheConnection();
+    return {argc, argv, UserChoseStyle(argc, argv)};
+}
+
+TApplication::TApplication(int& argc, char** argv, const ApplicationIdentity& identity)
+    : TApplication(Prepare(argc, argv), identity)
+{}
+
+TApplication::TApplication(const Prepared& prepared, const ApplicationIdentity& identity)
+    : QApplication(prepared.Argc, prepared.Argv), identity_(identity)
+{
+    if (!prepared.UserChoseStyle)
         setStyle(QStringLiteral("Fusion"));
     // Before any window exists: Qt keeps the first interface it makes.
     InstallAccessibleControls();
-    setApplicationName(QStringLiteral("aquarium"));
-    setDesktopFileName(QStringLiteral("aquarium"));
-    setWindowIcon(QIcon(QStringLiteral(":/aquarium.png")));
+    if (!identity_.Name.isEmpty())
+        setApplicationName(identity_.Name);
+    if (!identity_.DesktopFileName.isEmpty())
+        setDesktopFileName(identity_.DesktopFileName);
+    if (!identity_.IconFile.isEmpty())
+        setWindowIcon(QIcon(identity_.IconFile));
     JapaneseFonts::Substitute();
 }
 
@@ -77,15 +73,15 @@ QString TApplication::Title()
     return ApplicationTitleFromPath(applicationFilePath());
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
-    ShowError(QString::fromUtf8(error.what()));
-}
-
 void TApplication::ShowError(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, Title(), MessageWithFullStop(message), QMessageBox::Ok);
-    box.setFont(WindowFace(box.font()));
+    const auto* application = qobject_cast<const TApplication*>(QCoreApplication::instance());
+    if (application != nullptr && !application->identity_.WindowFontFamily.isEmpty()) {
+        QFont face = box.font();
+        face.setFamilies({application->identity_.WindowFontFamily});
+        box.setFont(face);
+    }
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }

@@ -3,6 +3,7 @@
 // "ＭＳ Ｐゴシック", fixed for "ＭＳ ゴシック") and Japanese glyphs of its own.
 
 #include "JapaneseFonts.h"
+#include "ProgramIdentity.h"
 #include "TApplication.h"
 #include "TForm1.h"
 #include "WindowResources.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterWindowResources();
-    TApplication application(argc, argv);
+    TApplication application(argc, argv, ProgramIdentity());
     const int result = RUN_ALL_TESTS();
     Form1 = nullptr;
     return result;

@@ -1,3 +1,4 @@
+#include "ProgramIdentity.h"
 #include "TApplication.h"
 #include "WindowResources.h"
 
@@ -13,6 +14,6 @@ int main(int argc, char** argv)
     // The texts compared include the system's own error messages, in
     // English: whatever locale the tests were started in.
     qputenv("LC_ALL", "C");
-    TApplication application(argc, argv);
+    TApplication application(argc, argv, ProgramIdentity());
     return RUN_ALL_TESTS();
 }
