@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QRawFont>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,21 @@ QImage AquariumOnScreen(TForm1& form)
 {
     return OnScreen(form).copy(form.PaintBox1->geometry());
 }
+
+// Calls onPaint with the area of each paint event of the widgets it watches.
+class PaintFilter : public QObject
+{
+public:
+    std::function<void(const QRegion&)> onPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && onPaint)
+            onPaint(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
 
 void ShowAndWait(QWidget& form)
 {
@@ -148,6 +165,37 @@ TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
     EXPECT_EQ(placements, 0);
     EXPECT_TRUE(random.bounds.empty());
     EXPECT_TRUE(SameFish(Fish, placed)) << "drawing leaves the fish where it is";
+}
+
+// The old and the new place of a moving fish reach the screen in one
+// rectangle, which the window system shows at once: never the new sprite's
+// top over the old one's bottom, nor one end of a wrap before the other.
+TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangle)
+{
+    struct Move
+    {
+        const char* name;
+        TFish fish;
+        QRect both; // around the old and the new box, inside the aquarium
+    };
+    const Move moves[] = {
+        {"DownRight", FishMove(kRight, kDown, 210, 105, kRight, kDown, 200, 100),
+         QRect(185, 85, 40, 35)},
+        {"WrapLeftFrom0To600", FishMove(kLeft, kLevel, 600, 200, kLeft, kLevel, 0, 200),
+         QRect(0, 190, 600, 20)},
+    };
+    std::vector<QRegion> painted;
+    PaintFilter filter;
+    filter.onPaint = [&painted](const QRegion& area) { painted.push_back(area); };
+    form->PaintBox1->installEventFilter(&filter);
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        painted.clear();
+        form->DrawFish(move.fish);
+        ASSERT_EQ(painted.size(), 1u);
+        EXPECT_EQ(painted[0].rectCount(), 1) << "the move was painted in pieces";
+        EXPECT_EQ(painted[0].boundingRect(), move.both);
+    }
 }
 
 TEST_F(ShownForm, RunShowsEveryStepAndMatchesAReplayOfTheModel)
@@ -279,7 +327,7 @@ class CounterAtEachDraw final : public RandomSource
 public:
     explicit CounterAtEachDraw(QLineEdit* counter) : counter_(counter)
     {
-        filter_.onPaint = [this] { painted_ = counter_->text(); };
+        filter_.onPaint = [this](const QRegion&) { painted_ = counter_->text(); };
         counter_->installEventFilter(&filter_);
     }
     std::int32_t IntBelow(std::int32_t n) override
@@ -297,19 +345,6 @@ public:
     QStringList textAtDraw;    // what it held
 
 private:
-    class PaintFilter : public QObject
-    {
-    public:
-        std::function<void()> onPaint;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && onPaint)
-                onPaint();
-            return false;
-        }
-    };
     void Record()
     {
         paintedAtDraw << painted_;
