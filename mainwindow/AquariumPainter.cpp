@@ -38,6 +38,6 @@ void DrawFishMove(TCanvas& canvas, const TFish& fish, const TFishImages& images)
     }
     if (IsSpriteNumber(current)) {
         const TSize drawn = SizeTable[current];
-        canvas.Draw(fish.X[0] - drawn.W, fish.Y[0] - drawn.H, images[current]);
+        canvas.Draw(fish.X[0] - drawn.W, fish.Y[0] - drawn.H, images[current].get());
     }
 }

@@ -6,17 +6,18 @@
 
 #include "FishModel.h"
 #include "SystemColors.h"
+#include "TBitmap.h"
 
 #include <QColor>
 #include <QSize>
 #include <array>
+#include <memory>
 
-class TBitmap;
 class TCanvas;
 
-// Sprites indexed by sprite number 1 to 6; entry 0 is unused. Null or empty
-// entries draw nothing.
-using TFishImages = std::array<TBitmap*, 7>;
+// Sprites indexed by sprite number 1 to 6, each owned by its entry; entry 0
+// is unused. Null or empty entries draw nothing.
+using TFishImages = std::array<std::unique_ptr<TBitmap>, 7>;
 
 inline const QColor kWaterColor{SystemColors::kSkyBlue};
 

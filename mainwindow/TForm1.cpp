@@ -23,8 +23,11 @@ void TForm1::SetScreen()
 
 void TForm1::SetImages()
 {
+    // A new form starts from no sprites: none is kept from an earlier one,
+    // also where a load below fails and leaves the later entries null.
+    FishImages = TFishImages{};
     for (int n = 1; n <= 6; ++n) {
-        FishImages[n] = new TBitmap();
+        FishImages[n] = std::make_unique<TBitmap>();
         FishImages[n]->LoadFromFile(QStringLiteral("red%1.bmp").arg(n));
     }
 }

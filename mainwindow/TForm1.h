@@ -41,5 +41,6 @@ private:
 extern TForm1* Form1;
 // The fish in the aquarium; zero-filled until first placed.
 extern TFish Fish;
-// The six sprites by sprite number (entry 0 unused); null until loaded.
+// The six sprites by sprite number (entry 0 unused), owned here; null until
+// loaded, and emptied again when a window loads its own.
 extern TFishImages FishImages;

@@ -130,6 +130,41 @@ TEST(StartUp, TheProgramsPauseIsTenThousandPassesOfTenThousand)
     EXPECT_EQ(form.Pause().Inner, 10'000);
 }
 
+// A window loads its own sprites: where one of them fails, the sprites after
+// it are missing, not those an earlier window loaded.
+TEST(StartUp, ASecondWindowKeepsNoSpriteOfTheFirst)
+{
+    for (const int failing : {1, 3, 6}) {
+        SCOPED_TRACE(failing);
+        {
+            SpriteFolder all;
+            ScriptedRandom random;
+            ScriptPlacement(random, 0, 100, 50);
+            RandomReplaced replaced(random);
+            const TForm1 first(PauseCounts{0, 0});
+            for (int n = 1; n <= 6; ++n)
+                ASSERT_TRUE(FishImages[n] && !FishImages[n]->Empty()) << n;
+        }
+        SpriteFolder sprites({QStringLiteral("red%1.bmp").arg(failing)});
+        ScriptedRandom random; // the creation handler stops at the failed load
+        RandomReplaced replaced(random);
+        const TForm1 second(PauseCounts{0, 0}); // never shown: no error box
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(n);
+            if (n < failing) {
+                ASSERT_NE(FishImages[n], nullptr);
+                EXPECT_FALSE(FishImages[n]->Empty());
+            } else if (n == failing) {
+                ASSERT_NE(FishImages[n], nullptr);
+                EXPECT_TRUE(FishImages[n]->Empty());
+            } else {
+                EXPECT_EQ(FishImages[n], nullptr);
+            }
+        }
+        EXPECT_TRUE(random.Exhausted());
+    }
+}
+
 class ShownForm : public ::testing::Test
 {
 protected:
@@ -504,8 +539,7 @@ TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
 {
     const FailureRow row = GetParam();
     SpriteFolder sprites({QString::fromLatin1(row.missing)});
-    Fish = TFish{}; // as in a process that has just started
-    FishImages = TFishImages{};
+    Fish = TFish{};        // as in a process that has just started
     ScriptedRandom random; // FormCreate stops before placing: no draw expected yet
     RandomReplaced replaced(random);
 

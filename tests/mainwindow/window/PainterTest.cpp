@@ -21,9 +21,8 @@ protected:
     {
         picture.fill(kOldPaint);
         for (int n = 1; n <= 6; ++n) {
-            loaded[n] = std::make_unique<TBitmap>();
-            loaded[n]->LoadFromFile(QStringLiteral(AQUARIUM_ASSETS_DIR "/red%1.bmp").arg(n));
-            images[n] = loaded[n].get();
+            images[n] = std::make_unique<TBitmap>();
+            images[n]->LoadFromFile(QStringLiteral(AQUARIUM_ASSETS_DIR "/red%1.bmp").arg(n));
         }
     }
 
@@ -47,7 +46,6 @@ protected:
 
     QImage picture{600, 400, QImage::Format_ARGB32_Premultiplied};
     TCanvas canvas{picture};
-    std::array<std::unique_ptr<TBitmap>, 7> loaded;
     TFishImages images{};
 };
 
@@ -136,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Painter, EmptyOrMissingSpriteDrawsNothingButStillErases)
 {
-    TBitmap empty;
-    images[5] = &empty;
+    images[5] = std::make_unique<TBitmap>();
     images[6] = nullptr;
     for (std::uint8_t vdir : {kLevel, kDown}) {
         picture.fill(kOldPaint);
