@@ -6,7 +6,7 @@ class QString;
 
 // What a screen reader is told about the window classes Qt does not know:
 // a TForm shown as a top-level window is a window (role Window, named by its
-// title), the aquarium (TPaintBox) and the picture (TImage) are pictures
+// title), a paint box (TPaintBox) and an image (TImage) are pictures
 // (role Graphic), each with the name and description the window definition
 // gives it. Other classes get Qt's own interfaces.
 QAccessibleInterface* AccessibleControlFactory(const QString& className, QObject* object);
