@@ -1,6 +1,5 @@
 #include "TBitBtn.h"
 
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
