@@ -26,9 +26,12 @@ void TForm1::SetImages()
     // A new form starts from no sprites: none is kept from an earlier one,
     // also where a load below fails and leaves the later entries null.
     FishImages = TFishImages{};
+    // One folder for the six: each name is looked up in the same folder, and
+    // the six pictures share one pixel budget.
+    BitmapFolder folder;
     for (int n = 1; n <= 6; ++n) {
         FishImages[n] = std::make_unique<TBitmap>();
-        FishImages[n]->LoadFromFile(QStringLiteral("red%1.bmp").arg(n));
+        FishImages[n]->LoadFromFile(QStringLiteral("red%1.bmp").arg(n), folder);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "RegularFile.h"
 #include "RlePixels.h"
 
-#include <QDir>
 #include <QImageReader>
 #include <QList>
 #include <algorithm>
@@ -483,9 +482,14 @@ QString UndecodableBmpMessage(const QString& reason)
 
 QByteArray ReadBmpFile(const QString& fileName)
 {
-    const QString path = QDir::current().absoluteFilePath(fileName);
+    const OpenedFolder current;
+    return ReadBmpFile(current, fileName);
+}
+
+QByteArray ReadBmpFile(const OpenedFolder& folder, const QString& fileName)
+{
     try {
-        RegularFile file(path);
+        RegularFile file(folder, fileName);
         char start[kFileHeaderBytes];
         const qint64 started = file.Read(start, kFileHeaderBytes);
         if (started == 0) {
@@ -516,11 +520,11 @@ QByteArray ReadBmpFile(const QString& fileName)
         }
         return bytes;
     } catch (const FileAccessError& e) {
-        ThrowOpenError(path, e.SystemText());
+        ThrowOpenError(folder.MessageName(fileName), e.SystemText());
     }
 }
 
-DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
+DecodedBmp DecodeBmpBytes(const QByteArray& bytes, PixelBudget* budget)
 {
     if (bytes.isEmpty()) {
         return {};
@@ -530,5 +534,16 @@ DecodedBmp DecodeBmpBytes(const QByteArray& bytes)
         ThrowTooLong();
     }
     const Layout layout = CheckHeader(bytes);
-    return {Decode(bytes, layout), layout.BitCount};
+    const qint64 pixels = layout.Width * layout.Rows;
+    if (budget != nullptr && pixels > budget->Left) {
+        ThrowUndecodable(
+            QStringLiteral("この画像 (%1 画素) でフォルダーの画像の合計が上限 %2 画素を超えます")
+                .arg(pixels)
+                .arg(kMaxFolderPixels));
+    }
+    DecodedBmp decoded{Decode(bytes, layout), layout.BitCount};
+    if (budget != nullptr) {
+        budget->Left -= pixels;
+    }
+    return decoded;
 }

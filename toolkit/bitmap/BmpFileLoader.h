@@ -21,6 +21,8 @@
 // decoded by the loader itself; Qt's BMP reader decodes other pixels behind a
 // plain 40-byte header that the loader writes in place of the file's own.
 
+#include "RegularFile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -42,6 +44,19 @@ inline constexpr qint64 kMaxBmpPixels = kMaxBmpSide * kMaxBmpSide;
 inline constexpr qint64 kMaxBmpHeaderBytes = 14 + 124 + 256 * 4;
 inline constexpr qint64 kMaxBmpFileBytes = kMaxBmpPixels * 4 + kMaxBmpHeaderBytes;
 
+// And a bound for the pictures loaded together from one folder (the six
+// sprites): as many pixels in all as the largest single picture, so that a
+// folder's pictures hold at most 64 MiB once loaded and a folder of tiny
+// compressed files costs at most one largest picture's decoding; any six
+// sprites of a window's size fit many times over.
+inline constexpr qint64 kMaxFolderPixels = kMaxBmpPixels;
+
+// What is left of a folder's pixels; each picture decoded takes its own.
+struct PixelBudget
+{
+    qint64 Left = kMaxFolderPixels;
+};
+
 struct DecodedBmp
 {
     // Null for 0 bytes; else Format_Mono or Format_Indexed8 with a colour
@@ -51,9 +66,12 @@ struct DecodedBmp
 };
 
 // The file's bytes, opened read-only; the name is taken relative to the
-// current directory. Throws as the table above says for a file that cannot be
-// opened or read, is too short or has no signature, and as DecodeBmpBytes for
-// one longer than kMaxBmpFileBytes, without reading it further.
+// folder (the current folder when none is given), and the message of a file
+// that cannot be opened names it absolutely (OpenedFolder::MessageName).
+// Throws as the table above says for a file that cannot be opened or read, is
+// too short or has no signature, and as DecodeBmpBytes for one longer than
+// kMaxBmpFileBytes, without reading it further.
+QByteArray ReadBmpFile(const OpenedFolder& folder, const QString& fileName);
 QByteArray ReadBmpFile(const QString& fileName);
 
 // Sorts the bytes of a BMP file as above and decodes them. Over-long input
@@ -66,7 +84,9 @@ QByteArray ReadBmpFile(const QString& fileName);
 // common decoders do. Pixels that RLE data skips (moves, early ends of line
 // or of the data) get index 0, the first palette colour; pixels whose index
 // lies past the palette are opaque black.
-DecodedBmp DecodeBmpBytes(const QByteArray& bytes);
+// With a budget, a picture with more pixels than it has left is refused from
+// its header, and one decoded takes its pixels from it.
+DecodedBmp DecodeBmpBytes(const QByteArray& bytes, PixelBudget* budget = nullptr);
 
 // The message of a bitmap that starts with "BM" but cannot be made into a
 // picture, for the given reason.

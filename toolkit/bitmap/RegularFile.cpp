@@ -38,7 +38,16 @@ QString ErrnoText(int error)
 
 } // namespace
 
-RegularFile::RegularFile(const QString& path)
+OpenedFolder::OpenedFolder() = default;
+OpenedFolder::~OpenedFolder() = default;
+
+QString OpenedFolder::MessageName(const QString& name) const
+{
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
+}
+
+// Windows opens the name relative to the current folder itself.
+RegularFile::RegularFile(const OpenedFolder&, const QString& path)
 {
     if (path.contains(QChar(u'\0'))) {
         throw FileAccessError(ErrnoText(ENOENT));
@@ -100,6 +109,7 @@ qint64 RegularFile::Read(char* into, qint64 count)
 
 #include <QFile>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,46 +127,166 @@ int RefusalFor(mode_t mode)
     return S_ISDIR(mode) ? EISDIR : ENXIO;
 }
 
-} // namespace
-
-RegularFile::RegularFile(const QString& path)
+int OpenRetrying(int folder, const char* name, int flags)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.contains('\0')) {
-        Fail(ENOENT);
+    int fd = -1;
+    do {
+        fd = ::openat(folder, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The descriptor's own file for reading, or -1 with errno set.
+int Reopen(int pathFd, const char* name, int folder, const struct stat& checked)
+{
+    constexpr int kReading = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+#if defined(O_PATH)
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(pathFd);
+    int fd = OpenRetrying(AT_FDCWD, self.constData(), kReading);
+    if (fd >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+        return fd;
     }
-    // The type first, by name: a device is not even opened (opening some has
-    // effects of its own).
+    // No /proc: the name again, and only the file checked.
+    fd = OpenRetrying(folder, name, kReading);
+#else
+    (void)pathFd;
+    const int fd = OpenRetrying(folder, name, kReading);
+#endif
+    if (fd < 0) {
+        return fd;
+    }
     struct stat info
     {
     };
-    if (::stat(name.constData(), &info) != 0) {
+    if (::fstat(fd, &info) != 0 || info.st_dev != checked.st_dev || info.st_ino != checked.st_ino) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray CurrentFolderBytes()
+{
+    QByteArray bytes;
+    if (char* cwd = ::getcwd(nullptr, 0)) { // any length: glibc walks up itself
+        bytes = cwd;
+        std::free(cwd);
+    }
+    return bytes;
+}
+
+bool SameFile(int fd, const char* name)
+{
+    struct stat mine
+    {
+    };
+    struct stat other
+    {
+    };
+    return ::fstat(fd, &mine) == 0 && ::stat(name, &other) == 0 && mine.st_dev == other.st_dev &&
+           mine.st_ino == other.st_ino;
+}
+
+// The opened folder's name in bytes, or empty.
+QByteArray FolderBytes(int folder)
+{
+    if (folder < 0 || SameFile(folder, ".")) {
+        if (QByteArray current = CurrentFolderBytes(); !current.isEmpty()) {
+            return current;
+        }
+    }
+    if (folder < 0) {
+        return {};
+    }
+    // The name the system keeps for the opened folder, also once deleted.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size()) {
+        return {};
+    }
+    target.resize(length);
+    const QByteArray deleted = " (deleted)";
+    if (target.endsWith(deleted)) {
+        target.chop(deleted.size());
+    }
+    return target;
+}
+
+} // namespace
+
+OpenedFolder::OpenedFolder()
+{
+#if defined(O_PATH)
+    constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int kFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+#endif
+    fd_ = OpenRetrying(AT_FDCWD, ".", kFolder);
+}
+
+OpenedFolder::~OpenedFolder()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+QString OpenedFolder::MessageName(const QString& name) const
+{
+    QByteArray folder = FolderBytes(fd_);
+    if (folder.isEmpty()) {
+        return name;
+    }
+    if (!folder.endsWith('/')) {
+        folder.append('/');
+    }
+    return ShownName(folder + QFile::encodeName(name));
+}
+
+RegularFile::RegularFile(const OpenedFolder& folder, const QString& fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    if (name.isEmpty() || name.contains('\0')) {
+        Fail(ENOENT);
+    }
+    const int at = folder.fd_ >= 0 ? folder.fd_ : AT_FDCWD;
+#if defined(O_PATH)
+    // A name, not a file: nothing is opened, waited on or triggered.
+    const int pathFd = OpenRetrying(at, name.constData(), O_PATH | O_CLOEXEC);
+#else
+    const int pathFd =
+        OpenRetrying(at, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+#endif
+    if (pathFd < 0) {
         Fail(errno);
     }
-    if (!S_ISREG(info.st_mode)) {
-        Fail(RefusalFor(info.st_mode));
-    }
-    // Should the name have become a FIFO meanwhile, O_NONBLOCK still returns
-    // at once, and the type is checked again on what was opened.
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        Fail(errno);
-    }
+    struct stat checked
+    {
+    };
     int refusal = 0;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(pathFd, &checked) != 0) {
         refusal = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        refusal = RefusalFor(info.st_mode);
+    } else if (!S_ISREG(checked.st_mode)) {
+        refusal = RefusalFor(checked.st_mode);
     }
     if (refusal != 0) {
-        ::close(fd);
+        ::close(pathFd);
         Fail(refusal);
     }
+#if defined(O_PATH)
+    const int fd = Reopen(pathFd, name.constData(), at, checked);
+    const int reopenError = errno;
+    ::close(pathFd);
+    if (fd < 0) {
+        Fail(reopenError);
+    }
+#else
+    const int fd = pathFd;
+#endif
     fd_ = fd;
-    size_ = info.st_size;
+    size_ = checked.st_size;
 }
 
 RegularFile::~RegularFile()
@@ -185,3 +315,48 @@ qint64 RegularFile::Read(char* into, qint64 count)
 }
 
 #endif
+
+QString ShownName(const QByteArray& bytes)
+{
+    QString shown;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        const unsigned char lead = p[at];
+        qsizetype length = lead < 0x80                   ? 1
+                           : lead >= 0xc2 && lead < 0xe0 ? 2
+                           : lead >= 0xe0 && lead < 0xf0 ? 3
+                           : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                         : 0;
+        if (length > 1) {
+            if (at + length > size) {
+                length = 0;
+            }
+            for (qsizetype i = 1; i < length; ++i) {
+                if ((p[at + i] & 0xc0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+            }
+            // Overlong forms, surrogates and values past U+10FFFF.
+            if (length == 3 &&
+                ((lead == 0xe0 && p[at + 1] < 0xa0) || (lead == 0xed && p[at + 1] >= 0xa0))) {
+                length = 0;
+            }
+            if (length == 4 &&
+                ((lead == 0xf0 && p[at + 1] < 0x90) || (lead == 0xf4 && p[at + 1] >= 0x90))) {
+                length = 0;
+            }
+        }
+        if (length == 0) {
+            shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper();
+            ++at;
+        } else {
+            shown += QString::fromUtf8(bytes.constData() + at, length);
+            at += length;
+        }
+    }
+    return shown;
+}

@@ -1,12 +1,23 @@
 #pragma once
 
-// A file opened for reading only, and only if it is a regular file: the one
-// place where the bitmap loader meets the operating system. Opening never
-// blocks and never reads: a directory, FIFO, socket or device is refused from
-// its type alone, so a named pipe without a writer or a link to /dev/zero
-// cannot hold up or flood the caller. Reading never goes past what the caller
-// asks for.
+// A file opened for reading only, and only if it is a regular file, named
+// relative to a folder opened once: the one place where the bitmap loader
+// meets the operating system.
+//
+// What is guaranteed (Linux): a name is first opened with O_PATH, which opens
+// no file (no device driver is called, no named pipe is waited on) and needs
+// no read permission; its type is checked with fstat on that descriptor, and
+// only a regular file is then opened for reading, through /proc/self/fd: the
+// very file that was checked, whatever the name points to by then, so a name
+// swapped under the loader between the check and the open never makes it open
+// a directory, FIFO, socket or device. Where /proc is not mounted, the name is
+// opened again with O_NONBLOCK | O_NOCTTY and refused unless it is the file
+// checked; a swap in that moment can open (never block on, never read) a
+// FIFO or device. Other POSIX systems without O_PATH open with O_NONBLOCK |
+// O_NOCTTY and check the descriptor before any read. Reading never goes past
+// what the caller asks for.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <stdexcept>
@@ -23,15 +34,39 @@ public:
     QString SystemText() const { return QString::fromStdString(what()); }
 };
 
+// The current folder, opened once: files are opened relative to it, never
+// through an absolute name rebuilt from a string, so a folder whose name is
+// not UTF-8, is longer than the system's path limit or has been deleted is
+// still the folder the files are looked up in.
+class OpenedFolder
+{
+public:
+    OpenedFolder();
+    ~OpenedFolder();
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+    // The absolute name of `name` in this folder, for a message only: the
+    // folder's name as the system gives it (a deleted folder's former name),
+    // decoded as UTF-8 where it is, with each byte that is not shown as \xNN.
+    QString MessageName(const QString& name) const;
+
+private:
+    friend class RegularFile;
+#if !defined(_WIN32)
+    int fd_ = -1; // -1: the current folder itself (AT_FDCWD)
+#endif
+};
+
 class RegularFile
 {
 public:
-    // Opens `path` (absolute) for reading. Throws FileAccessError when the
+    // Opens `name` in `folder` for reading. Throws FileAccessError when the
     // file is missing or not readable, and when it is anything but a regular
     // file: "Is a directory" for a directory; for a FIFO, socket or device
     // the system's text for ENXIO ("No such device or address"), the answer
     // the system itself gives when a socket is opened.
-    explicit RegularFile(const QString& path);
+    RegularFile(const OpenedFolder& folder, const QString& name);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
@@ -51,3 +86,7 @@ private:
 #endif
     qint64 size_ = 0;
 };
+
+// A name's bytes as text: UTF-8 where they are, \xNN for each byte that is
+// not part of a UTF-8 sequence.
+QString ShownName(const QByteArray& bytes);

@@ -52,9 +52,18 @@ void TBitmap::LoadFromFile(const QString& fileName)
     LoadFromBytes(ReadBmpFile(fileName));
 }
 
+void TBitmap::LoadFromFile(const QString& fileName, BitmapFolder& folder)
+{
+    Load(DecodeBmpBytes(ReadBmpFile(folder.Files, fileName), &folder.Budget));
+}
+
 void TBitmap::LoadFromBytes(const QByteArray& bytes)
 {
-    DecodedBmp decoded = DecodeBmpBytes(bytes);
+    Load(DecodeBmpBytes(bytes));
+}
+
+void TBitmap::Load(DecodedBmp decoded)
+{
     QImage& image = decoded.Image;
     if (image.isNull()) {
         picture_ = QImage();

@@ -5,6 +5,9 @@
 // for a monochrome (1-bit) bitmap, otherwise the colour of the bottom-left
 // pixel.
 
+#include "BitmapFolder.h"
+#include "BmpFileLoader.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRgb>
@@ -17,6 +20,11 @@ public:
     // of 0 bytes leaves the bitmap empty. Throws an EBitmapError subclass (see
     // BmpFileLoader.h) and then keeps the picture it had before.
     void LoadFromFile(const QString& fileName);
+
+    // The same for a file of a folder whose pictures are loaded together:
+    // the name is taken relative to the folder, and the picture's pixels come
+    // out of the folder's budget (BmpFileLoader.h).
+    void LoadFromFile(const QString& fileName, BitmapFolder& folder);
 
     // The same for the bytes of a file.
     void LoadFromBytes(const QByteArray& bytes);
@@ -35,6 +43,8 @@ public:
     const QImage& Picture() const { return picture_; }
 
 private:
+    void Load(DecodedBmp decoded);
+
     QImage picture_;
     QRgb transparentColor_ = 0;
 };

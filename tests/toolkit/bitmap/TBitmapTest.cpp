@@ -624,6 +624,147 @@ std::vector<Case> SpecialFileCases()
     return cases;
 }
 
+// ---------------------------------------------------------------------------
+// Folders whose absolute name cannot be rebuilt from a string: the names are
+// opened relative to the folder, and the message shows the folder's name as
+// the system gives it, undecodable bytes as \xNN.
+
+// Makes the folder `name` (bytes, relative) and goes into it.
+void EnterNewFolder(const QByteArray& name)
+{
+    ASSERT_EQ(::mkdir(name.constData(), 0700), 0) << std::strerror(errno);
+    ASSERT_EQ(::chdir(name.constData()), 0) << std::strerror(errno);
+}
+
+// Leaves and removes folders entered with EnterNewFolder, innermost last in
+// `names`, by relative names only (an absolute one may be too long).
+void LeaveAndRemove(const std::vector<QByteArray>& names)
+{
+    ::unlink("red1.bmp");
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (::chdir("..") != 0 || ::rmdir(name->constData()) != 0) {
+            ADD_FAILURE() << "cannot remove a test folder: " << std::strerror(errno);
+            return;
+        }
+    }
+}
+
+std::vector<Case> FolderCases()
+{
+    const QString missing =
+        QStringLiteral("ファイル \"%1/%2/red1.bmp\". No such file or directory は開けません");
+    std::vector<Case> cases;
+    struct Folder
+    {
+        const char* Name;
+        std::vector<QByteArray> Path; // folder names, outermost first
+        QString Shown;                // as the message shows them
+    };
+    std::vector<Folder> folders = {
+        {"Latin1Folder", {QByteArray("caf\xe9")}, QStringLiteral("caf\\xE9")},
+        {"NotUtf8Folder", {QByteArray("\xff\xfe")}, QStringLiteral("\\xFF\\xFE")},
+        {"Utf8Folder", {QByteArray("魚の絵")}, QStringLiteral("魚の絵")},
+    };
+    {
+        // Deeper than the system's 4096-byte path limit: 25 names of 200.
+        Folder deep{"FolderDeeperThanThePathLimit", {}, QString()};
+        QStringList shown;
+        for (int i = 0; i < 25; ++i) {
+            deep.Path.push_back(QByteArray(200, char('a' + i)));
+            shown.append(QString::fromLatin1(deep.Path.back()));
+        }
+        deep.Shown = shown.join(u'/');
+        folders.push_back(deep);
+    }
+    for (const Folder& folder : folders) {
+        auto enter = [path = folder.Path] {
+            for (const QByteArray& name : path) {
+                ASSERT_NO_FATAL_FAILURE(EnterNewFolder(name));
+            }
+        };
+        auto leave = [path = folder.Path] { LeaveAndRemove(path); };
+        Case loads = Loads(
+            std::string(folder.Name) + "Loads",
+            [enter] {
+                enter();
+                Write(WriteBmp(Sample24()));
+            },
+            3, 2, kBlue, kSample);
+        loads.Release = leave;
+        cases.push_back(loads);
+        Case refused = Fails(std::string(folder.Name) + "Missing", enter, Outcome::OpenError,
+                             missing.arg(QStringLiteral("%1"), folder.Shown));
+        refused.Release = leave;
+        cases.push_back(refused);
+    }
+    // A current folder deleted under the program: the names are looked up
+    // in it (where nothing is left), and the message names it as it was.
+    cases.push_back(Fails(
+        "DeletedCurrentFolder",
+        [] {
+            ASSERT_NO_FATAL_FAILURE(EnterNewFolder("gone"));
+            ASSERT_EQ(::rmdir("../gone"), 0);
+        },
+        Outcome::OpenError, missing.arg(QStringLiteral("%1"), QStringLiteral("gone"))));
+    return cases;
+}
+
+#if defined(__linux__)
+using Racing = InTemporaryDirectory;
+
+// The name is swapped, as fast as a thread can, between a link to a bitmap
+// and a link to a named pipe a writer waits on: every load gives the bitmap
+// or refuses the pipe, and none opens the pipe, which would wake the writer.
+TEST_F(Racing, NameSwappedToAFifoIsNeverOpened)
+{
+    Write(WriteBmp(Sample24()), QStringLiteral("fish.bmp"));
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    WaitingWriter writer;
+    ASSERT_TRUE(writer.Start(QDir::current().absoluteFilePath(QStringLiteral("pipe"))));
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&stop] {
+        for (int i = 0; !stop; ++i) {
+            ::unlink("next");
+            if (::symlink(i % 2 == 0 ? "fish.bmp" : "pipe", "next") == 0) {
+                ::rename("next", "red1.bmp");
+            }
+        }
+    });
+    const QString refusal =
+        QStringLiteral("ファイル \"%1/red1.bmp\". No such device or address は開けません")
+            .arg(Path_);
+    int bitmaps = 0;
+    int pipes = 0;
+    int missing = 0;
+    QStringList other;
+    // Until both kinds have been seen often, within a bound of loads.
+    for (int load = 0; load < 20000 && (bitmaps < 200 || pipes < 200); ++load) {
+        TBitmap bitmap;
+        try {
+            bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
+            ++bitmaps;
+        } catch (const EFOpenError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (message == refusal) {
+                ++pipes;
+            } else if (message.contains(QStringLiteral("No such file or directory"))) {
+                ++missing; // before the first link
+            } else if (other.size() < 5) {
+                other.append(message);
+            }
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_TRUE(writer.StillWaiting()) << "a load opened the pipe";
+    EXPECT_EQ(other, QStringList()) << "loads that were neither the bitmap nor the refused pipe";
+    EXPECT_GT(bitmaps, 0) << "the swap was never seen as the bitmap";
+    EXPECT_GT(pipes, 0) << "the swap was never seen as the pipe";
+    RecordProperty("bitmaps", bitmaps);
+    RecordProperty("pipes", pipes);
+}
+#endif
 #endif
 
 TEST_P(Loading, SortsFailuresBeforeDecoding)
@@ -634,6 +775,7 @@ TEST_P(Loading, SortsFailuresBeforeDecoding)
 INSTANTIATE_TEST_SUITE_P(Files, Loading, ::testing::ValuesIn(FileCases()), CaseName);
 #if AQUARIUM_POSIX_FILES
 INSTANTIATE_TEST_SUITE_P(SpecialFiles, Loading, ::testing::ValuesIn(SpecialFileCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folders, Loading, ::testing::ValuesIn(FolderCases()), CaseName);
 #endif
 
 // ---------------------------------------------------------------------------
