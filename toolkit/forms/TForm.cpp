@@ -22,6 +22,7 @@ TForm::TForm(QWidget* parent)
     : QWidget(parent), horizontalBar_(new QScrollBar(Qt::Horizontal, this)),
       verticalBar_(new QScrollBar(Qt::Vertical, this)), scrollCorner_(new QWidget(this))
 {
+    storedFonts_.Watch(this);
     setAutoFillBackground(true);
     for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
         bar->hide();
@@ -73,15 +74,8 @@ void TForm::ApplyStoredSettings()
     outerSize_ = size();
     outerPosition_ = QPoint(property("Left").toInt(), property("Top").toInt());
 
+    storedFonts_.Loaded(this);
     const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* widget : QList<QWidget*>{this} + controls) {
-        const QVariant height = widget->property("FontHeight");
-        if (height.isValid()) {
-            QFont font = widget->font();
-            font.setPixelSize(height.toInt());
-            widget->setFont(font);
-        }
-    }
     QRect extent;
     for (QWidget* control : controls) {
         if (!IsControl(control))
@@ -286,6 +280,14 @@ void TForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     WatchWindowSystem();
     FitOuterSize();
+}
+
+// Every control gets its final font as the definition sets it.
+void TForm::childEvent(QChildEvent* event)
+{
+    if (event->added() && event->child()->isWidgetType())
+        storedFonts_.Watch(static_cast<QWidget*>(event->child()));
+    QWidget::childEvent(event);
 }
 
 void TForm::resizeEvent(QResizeEvent* event)

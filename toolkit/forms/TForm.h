@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredFonts.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -20,7 +22,9 @@ class QWindow;
 // The definition may give these dynamic properties, applied by Loaded():
 //   on the window:  Left, Top (outer frame position), and the geometry's size
 //                   is read as the outer size, frame included;
-//   on any control: FontHeight (character height in pixels),
+//   on any control: FontHeight (character height in pixels, applied the
+//                   moment it is set, with the font's family replaced by an
+//                   installed stand-in where it is missing: see StoredFonts),
 //                   Color (a colour name, see SystemColors) filling it;
 //   handlers:       OnCreate, OnPaint on the window, OnPaint on a paint box,
 //                   OnClick on a button: the name of the form's slot to call.
@@ -63,6 +67,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -83,6 +88,8 @@ private:
     void ScrollControls(QPoint offset);
     bool IsControl(const QWidget* child) const;
 
+    // First, so that it watches every child made after it.
+    StoredFonts storedFonts_;
     int modalResult_ = 0;
     QPointer<QPushButton> defaultButton_;
     std::optional<QString> creationError_;

@@ -1,7 +1,10 @@
 // Each control of the window in the face its stored font resolves to, in the
-// locale this process was started in: the stored pitch (proportional for
-// "ＭＳ Ｐゴシック", fixed for "ＭＳ ゴシック") and Japanese glyphs of its own.
+// locale this process was started in: a font naming an installed family at
+// its stored pixel size, the stored pitch (proportional for "ＭＳ Ｐゴシック",
+// fixed for "ＭＳ ゴシック") and Japanese glyphs of its own; and Qt never
+// looks among every installed font for a face standing in for a stored name.
 
+#include "FallbackSorts.h"
 #include "JapaneseFonts.h"
 #include "ProgramIdentity.h"
 #include "TApplication.h"
@@ -22,6 +25,7 @@ struct ControlFont
 {
     const char* control; // empty: the window itself
     Pitch pitch;
+    int pixelSize; // the stored FontHeight, or the window's
 };
 
 std::ostream& operator<<(std::ostream& out, const ControlFont& row)
@@ -33,15 +37,15 @@ std::ostream& operator<<(std::ostream& out, const ControlFont& row)
 // Gothic, the title and every control that keeps the window's font the
 // proportional one.
 const ControlFont kControls[] = {
-    {"", Pitch::Proportional},
-    {"StaticText1", Pitch::Proportional},
-    {"Calendar1", Pitch::Proportional},
-    {"Edit1", Pitch::Proportional},
-    {"Edit2", Pitch::Proportional},
-    {"Panel1", Pitch::Proportional},
-    {"StartBtn", Pitch::Fixed},
-    {"EndBtn", Pitch::Fixed},
-    {"Memo1", Pitch::Fixed},
+    {"", Pitch::Proportional, 12},
+    {"StaticText1", Pitch::Proportional, 24},
+    {"Calendar1", Pitch::Proportional, 12},
+    {"Edit1", Pitch::Proportional, 12},
+    {"Edit2", Pitch::Proportional, 12},
+    {"Panel1", Pitch::Proportional, 12},
+    {"StartBtn", Pitch::Fixed, 13},
+    {"EndBtn", Pitch::Fixed, 13},
+    {"Memo1", Pitch::Fixed, 16},
 };
 
 TForm1& Window()
@@ -79,8 +83,17 @@ TEST_P(ControlFonts, ResolveToAFaceOfTheStoredPitchThatShowsJapanese)
                                     : static_cast<QWidget*>(&Window());
     ASSERT_NE(control, nullptr);
     const QFont font = control->font();
-    EXPECT_EQ(font.family(), row.pitch == Pitch::Fixed ? JapaneseFonts::FixedPitchName()
-                                                       : JapaneseFonts::ProportionalName());
+    // The stored name where it is installed, else one of its stand-ins.
+    const QString stored = row.pitch == Pitch::Fixed ? JapaneseFonts::FixedPitchName()
+                                                     : JapaneseFonts::ProportionalName();
+    const QStringList& standIns = row.pitch == Pitch::Fixed ? JapaneseFonts::FixedPitchStandIns()
+                                                            : JapaneseFonts::ProportionalStandIns();
+    if (QFontDatabase::hasFamily(stored))
+        EXPECT_EQ(font.family(), stored);
+    else
+        EXPECT_TRUE(standIns.contains(font.family())) << font.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
+    EXPECT_EQ(font.pixelSize(), row.pixelSize);
     const QRawFont face = QRawFont::fromFont(font);
     ASSERT_TRUE(face.isValid());
     SCOPED_TRACE("resolved to " + face.familyName().toStdString());
@@ -93,6 +106,18 @@ TEST_P(ControlFonts, ResolveToAFaceOfTheStoredPitchThatShowsJapanese)
 INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls), [](const auto& info) {
     return std::string(*info.param.control ? info.param.control : "Window");
 });
+
+// Qt asked for a family it does not have sorts every installed font into a
+// list of fallbacks for it: the window and its controls never ask for one of
+// the stored names where it is missing, not even while they are being made.
+TEST(FontLocale, NoControlHasQtSortFallbacksForAStoredName)
+{
+    Window().repaint();
+    const QStringList sorted = FallbackSorts::Families();
+    for (const QString& stored :
+         {JapaneseFonts::ProportionalName(), JapaneseFonts::FixedPitchName()})
+        EXPECT_FALSE(sorted.contains(stored)) << sorted.join(u',').toStdString();
+}
 
 // The rows of this table differ in what they test only if the names Qt
 // reports follow LANG: in a Japanese one, the localized names.

@@ -2,11 +2,13 @@
 // pictures, title.
 
 #include "ApplicationTitle.h"
+#include "JapaneseFonts.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -92,8 +94,20 @@ TEST_F(FormDefinition, ControlsInCreationOrderWithGeometryAndFonts)
         if (!row.geometry.isNull()) {
             EXPECT_EQ(control->geometry(), row.geometry);
         }
+        // The stored family where it is installed, else an installed stand-in
+        // of the same pitch.
         const QFont font = control->font();
-        EXPECT_EQ(font.families().value(0), QString::fromUtf8(row.storedFamily));
+        const QString stored = QString::fromUtf8(row.storedFamily);
+        if (QFontDatabase::hasFamily(stored)) {
+            EXPECT_EQ(font.families().value(0), stored);
+        } else {
+            const QStringList& standIns = stored == JapaneseFonts::FixedPitchName()
+                                              ? JapaneseFonts::FixedPitchStandIns()
+                                              : JapaneseFonts::ProportionalStandIns();
+            EXPECT_TRUE(standIns.contains(font.families().value(0)))
+                << font.families().value(0).toStdString();
+        }
+        EXPECT_EQ(font.families().size(), 1);
         EXPECT_EQ(font.pixelSize(), row.pixelSize);
         EXPECT_EQ(font.bold(), row.bold);
         // The stand-in really shows Japanese.
