@@ -5,6 +5,7 @@
 #include "JapaneseFonts.h"
 #include "PlatformChoice.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
