@@ -1,5 +1,7 @@
 #include "CompositorPush.h"
 
+#include "WindowManagerPing.h"
+
 // Wayland exists only on Unix systems other than macOS; elsewhere the push
 // has nothing to do.
 #if defined(__unix__)
@@ -69,6 +71,8 @@ const WaylandClient& Client()
 
 void Push()
 {
+    // The same moment of each step serves the window manager's pings.
+    WindowManagerPing::AnswerWaiting();
     const WaylandClient& client = Client();
     if (!client.Usable())
         return;

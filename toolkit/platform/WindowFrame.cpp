@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#ifdef AQUARIUM_ASK_X_FOR_FRAME_EXTENTS
+#ifdef AQUARIUM_WITH_XCB
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +69,7 @@ std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, const QWi
 
 std::optional<QMargins> KnownFrameMargins(const QWindow& window)
 {
-#ifdef AQUARIUM_ASK_X_FOR_FRAME_EXTENTS
+#ifdef AQUARIUM_WITH_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
         x11->connection() != nullptr) {
