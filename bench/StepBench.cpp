@@ -2,8 +2,9 @@
 // shown by the X server named in DISPLAY, measured step by step:
 //
 //   counter text and repaint, the model step, DrawFish (the erase and draw of
-//   the fish, pushed to the screen by the canvas), and a round trip to the X
-//   server so that the time includes the server having taken the pixels.
+//   the fish), all handed to the window system in one push, and a round trip
+//   to the X server so that the time includes the server having taken the
+//   pixels.
 //
 // The reference, timed in the same run on the same window, does the same step
 // the way a program that redraws everything would: counter text and repaint,
@@ -18,6 +19,7 @@
 #include "FishModel.h"
 #include "PlatformRandom.h"
 #include "ProgramIdentity.h"
+#include "ScreenPush.h"
 #include "TApplication.h"
 #include "TForm1.h"
 #include "WindowResources.h"
@@ -112,18 +114,22 @@ int main(int argc, char* argv[])
         form->DrawFish(Fish);
     };
 
+    // A step of the run: the counter and the fish, handed to the window
+    // system together.
+    auto oneStep = [&](int step) {
+        ScreenPush::Batch together;
+        counter(step);
+        fish();
+    };
+
     std::vector<Variant> variants{
-        {"step_us", "counter + step + DrawFish + X round trip",
+        {"step_us", "counter + step + DrawFish in one push + X round trip",
          [&](int step) {
-             counter(step);
-             fish();
+             oneStep(step);
              RoundTrip();
          }},
         {"step_no_roundtrip_us", "counter + step + DrawFish, as StartBtnClick without the pause",
-         [&](int step) {
-             counter(step);
-             fish();
-         }},
+         [&](int step) { oneStep(step); }},
         {"counter_us", "counter text and repaint + X round trip",
          [&](int step) {
              counter(step);
@@ -184,8 +190,7 @@ int main(int argc, char* argv[])
     std::vector<double> paused;
     for (int step = 1; step <= kPausedSteps; ++step) {
         const auto begin = Clock::now();
-        counter(step);
-        fish();
+        oneStep(step);
         const std::chrono::duration<double, std::micro> took = Clock::now() - begin;
         paused.push_back(took.count());
         BusyPause(kSwimPause);

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "PlatformRandom.h"
+#include "ScreenPush.h"
 #include "TBitmap.h"
 #include "WindowResources.h"
 
@@ -64,10 +65,14 @@ void TForm1::EndBtnClick()
 void TForm1::StartBtnClick()
 {
     for (int step = 1; step <= kSwimSteps; ++step) {
-        Edit1->setText(QString::number(step));
-        Edit1->Repaint();
-        Step(Fish, Random());
-        DrawFish(Fish);
+        {
+            // The counter and the fish reach the screen together.
+            ScreenPush::Batch oneStep;
+            Edit1->setText(QString::number(step));
+            Edit1->Repaint();
+            Step(Fish, Random());
+            DrawFish(Fish);
+        }
         BusyPause(pause_);
     }
 }

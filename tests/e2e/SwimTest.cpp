@@ -20,6 +20,50 @@ std::vector<int> CounterDigits(const std::vector<Frame>& frames)
     return digits;
 }
 
+// The number of digits of `count`, none for nothing counted yet.
+int DigitsOf(int count)
+{
+    int digits = 0;
+    for (; count > 0; count /= 10)
+        ++digits;
+    return digits;
+}
+
+// Frames, from the run's start, in which the counter's digits do not belong
+// to the step the fish shows. The fish's moves so far tell the step: a change
+// seen within half a step is one step, and a longer gap is as many steps as
+// the fish went sideways (10 pixels a step); the counter must show as many
+// digits as that step has. From the fish before the run (`start`), until a
+// wrap at a side wall hides how many steps a longer gap held; `steps` tells
+// how far.
+std::vector<std::string> CounterAndFishApart(const Fish& start, const std::vector<Frame>& frames,
+                                             std::chrono::milliseconds step, int& steps)
+{
+    std::vector<std::string> faults;
+    steps = 0;
+    const Fish* last = &start;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& now = frames[i];
+        if (!now.look.OneFish())
+            break;
+        if (!(*now.look.fish == *last)) {
+            const int sideways = std::abs(now.look.fish->x - last->x);
+            if (i > 0 && now.seen - now.grabBefore < step / 2)
+                steps += 1;
+            else if (sideways > 0 && sideways % 10 == 0 && sideways <= kAquariumWidth / 2)
+                steps += sideways / 10;
+            else
+                break;
+        }
+        last = &*now.look.fish;
+        const int shown = CountDigits(now.counter);
+        if (shown != DigitsOf(steps))
+            faults.push_back("at step " + std::to_string(steps) + " of the fish the counter " +
+                             "showed " + std::to_string(shown) + " digits");
+    }
+    return faults;
+}
+
 double Seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -62,6 +106,15 @@ TEST_P(SwimOnEnter, EnterRightAfterStartSwimsTheFishStepByStep)
     EXPECT_EQ(digits.front(), 1) << "steps 1 to 9 first";
     EXPECT_TRUE(std::is_sorted(digits.begin(), digits.end()));
     EXPECT_GE(digits.back(), 2) << "step 10 reached within 3 s";
+
+    // Each step's number and the fish's new place reach the screen together,
+    // before the step's pause is over: no grab shows one without the other.
+    int steps = 0;
+    for (const std::string& fault :
+         CounterAndFishApart(*LookAtAquarium(before).fish, frames, swim.medianStep, steps))
+        ADD_FAILURE() << fault;
+    std::cout << "counter and fish checked together through step " << steps << "\n";
+    EXPECT_GE(steps, 10) << "checked past the counter's second digit";
     EXPECT_TRUE(Program().Running());
 }
 

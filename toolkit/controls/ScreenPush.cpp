@@ -3,17 +3,94 @@
 #include "CompositorPush.h"
 #include "PaintState.h"
 
-#include <QWidget>
+#include <QBackingStore>
+#include <QWindow>
+#include <utility>
 
 namespace ScreenPush {
+
+namespace {
+
+// What the open batches have drawn and not yet handed to the window system.
+struct Drawn
+{
+    int batches = 0;
+    QPointer<QWidget> window;
+    QRegion area; // in the window's coordinates
+};
+
+Drawn& DrawnOnThisThread()
+{
+    thread_local Drawn drawn;
+    return drawn;
+}
+
+void HandOver(Drawn& drawn)
+{
+    QWidget* window = drawn.window;
+    const QRegion area = std::exchange(drawn.area, QRegion());
+    drawn.window = nullptr;
+    if (window == nullptr || area.isEmpty() || window->windowHandle() == nullptr ||
+        !window->windowHandle()->isExposed())
+        return;
+    window->backingStore()->flush(area, window->windowHandle());
+    CompositorPush::Send();
+}
+
+// The window's buffer, where it can be drawn into now: the window is shown
+// and its buffer has the window's size (after a resize Qt's own repaint
+// first sizes it).
+QBackingStore* BufferReady(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    QBackingStore* buffer = window.backingStore();
+    if (handle == nullptr || !handle->isExposed() || buffer == nullptr)
+        return nullptr;
+    return buffer->size() == window.size() ? buffer : nullptr;
+}
+
+} // namespace
 
 void Now(QWidget& control, const QRegion& area)
 {
     if (!control.isVisible() || area.isEmpty())
         return;
+    Batch batch;
+    Drawn& drawn = DrawnOnThisThread();
+    QWidget* window = control.window();
+    if (drawn.window != window)
+        HandOver(drawn);
+    const QRegion inWindow = area.translated(control.mapTo(window, QPoint()));
     PaintState::PushScope pushing;
-    control.repaint(area);
-    CompositorPush::Push();
+    QBackingStore* buffer = BufferReady(*window);
+    if (buffer == nullptr) {
+        // Qt's own repaint, which draws and hands over together.
+        CompositorPush::TakeReplies();
+        window->repaint(inWindow);
+        CompositorPush::Send();
+        return;
+    }
+    if (drawn.area.isEmpty())
+        CompositorPush::TakeReplies(); // a buffer the compositor freed is reused
+    // The window and its controls draw that area as a repaint of it would.
+    buffer->beginPaint(inWindow);
+    window->render(buffer->paintDevice(), inWindow.boundingRect().topLeft(), inWindow,
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    buffer->endPaint();
+    drawn.window = window;
+    drawn.area += inWindow;
+}
+
+Batch::Batch()
+{
+    ++DrawnOnThisThread().batches;
+}
+
+Batch::~Batch()
+{
+    Drawn& drawn = DrawnOnThisThread();
+    if (--drawn.batches == 0)
+        HandOver(drawn);
 }
 
 } // namespace ScreenPush

@@ -1,16 +1,30 @@
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
+#include <QWidget>
 
-class QWidget;
-
-// The one way a control shows a change at once. Now() redraws the given area
-// of the control and hands it to the window system before it returns, a
-// Wayland compositor included (the platform's part is CompositorPush). During
-// that redraw no paint handler runs: PaintState says a push is under way, so
-// the form and the paint box only show what they already hold.
+// The one way a control shows a change at once. Now() draws the given area
+// of the control into its window's buffer at once and hands it to the window
+// system before it returns, a Wayland compositor included (the platform's
+// part is CompositorPush). During that drawing no paint handler runs:
+// PaintState says a push is under way, so the form and the paint box only
+// show what they already hold.
+//
+// Inside a Batch, Now() still draws at once, but the window system gets the
+// areas drawn only when the outermost batch ends, all of them in one push:
+// one request to the X server, one commit to a Wayland compositor.
 namespace ScreenPush {
 
 void Now(QWidget& control, const QRegion& area);
+
+class Batch
+{
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 
 } // namespace ScreenPush

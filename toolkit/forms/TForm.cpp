@@ -8,6 +8,7 @@
 #include "WindowFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -163,6 +164,7 @@ void TForm::BindHandlers()
 // stops here, so that it never unwinds through Qt.
 void TForm::CallHandler(const QMetaMethod& handler, WhenFailed when)
 {
+    ++handlersRunning_;
     try {
         handler.invoke(this, Qt::DirectConnection);
     } catch (const std::exception& error) {
@@ -170,6 +172,21 @@ void TForm::CallHandler(const QMetaMethod& handler, WhenFailed when)
     } catch (...) {
         HandlerFailed(QString(), when);
     }
+    if (--handlersRunning_ == 0 && std::exchange(closeKept_, false))
+        close();
+}
+
+// A close asked for while a handler runs (End's own, or the window system's
+// while a swim run holds the thread) is kept and carried out once the
+// handler is over: the window stays on the screen until then.
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (handlersRunning_ > 0) {
+        closeKept_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm::HandlerFailed(const QString& message, WhenFailed when)

@@ -17,7 +17,8 @@ class QWindow;
 // emits Create() once the definition is loaded and Paint() whenever its own
 // surface is redrawn, also when the window system asks for part of it again;
 // plain Enter presses the framed button; it scrolls its controls when it is
-// made smaller than they need.
+// made smaller than they need. A close asked for while one of its handlers
+// runs takes effect when the handler returns.
 //
 // The definition may give these dynamic properties, applied by Loaded():
 //   on the window:  Left, Top (outer frame position), and the geometry's size
@@ -63,6 +64,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -91,6 +93,8 @@ private:
     // First, so that it watches every child made after it.
     StoredFonts storedFonts_;
     int modalResult_ = 0;
+    int handlersRunning_ = 0;
+    bool closeKept_ = false;
     QPointer<QPushButton> defaultButton_;
     std::optional<QString> creationError_;
     QPointer<QWindow> watchedWindow_;

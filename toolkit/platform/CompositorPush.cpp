@@ -12,24 +12,39 @@
 #include <qpa/qplatformnativeinterface.h>
 
 struct wl_display;
+struct wl_event_queue;
 
 namespace CompositorPush {
 
 namespace {
 
+// The one place that reaches Qt's Wayland connection. Qt 6.5 and later offer
+// it as QNativeInterface::QWaylandApplication::display(); before, only the
+// platform's native interface has it.
+wl_display* QtConnection()
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (native == nullptr)
+        return nullptr;
+    return static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+}
+
 // The few calls of Wayland's client library that a push needs, from the copy
-// the Wayland platform loaded.
+// the Wayland platform loaded, and the push's own event queue, which only
+// ever serves to read: no object of the push lives on it.
 struct WaylandClient
 {
     int (*Flush)(wl_display*) = nullptr;
-    int (*PrepareRead)(wl_display*) = nullptr;
+    wl_event_queue* (*CreateQueue)(wl_display*) = nullptr;
+    int (*PrepareReadQueue)(wl_display*, wl_event_queue*) = nullptr;
     int (*ReadEvents)(wl_display*) = nullptr;
     void (*CancelRead)(wl_display*) = nullptr;
     int (*DispatchPending)(wl_display*) = nullptr;
     int (*FileDescriptor)(wl_display*) = nullptr;
     wl_display* Display = nullptr;
+    wl_event_queue* OwnQueue = nullptr;
 
-    bool Usable() const { return Display != nullptr; }
+    bool Usable() const { return Display != nullptr && OwnQueue != nullptr; }
 };
 
 template <typename Function> bool Find(void* library, const char* name, Function& function)
@@ -43,21 +58,22 @@ WaylandClient Connect()
     WaylandClient client;
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return client;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (native == nullptr)
-        return client;
     void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr)
         return client;
     const bool found = Find(library, "wl_display_flush", client.Flush) &&
-                       Find(library, "wl_display_prepare_read", client.PrepareRead) &&
+                       Find(library, "wl_display_create_queue", client.CreateQueue) &&
+                       Find(library, "wl_display_prepare_read_queue", client.PrepareReadQueue) &&
                        Find(library, "wl_display_read_events", client.ReadEvents) &&
                        Find(library, "wl_display_cancel_read", client.CancelRead) &&
                        Find(library, "wl_display_dispatch_pending", client.DispatchPending) &&
                        Find(library, "wl_display_get_fd", client.FileDescriptor);
-    if (found)
-        client.Display =
-            static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    if (!found)
+        return client;
+    client.Display = QtConnection();
+    // Lives as long as the connection; Qt closes that at exit.
+    if (client.Display != nullptr)
+        client.OwnQueue = client.CreateQueue(client.Display);
     return client;
 }
 
@@ -69,7 +85,7 @@ const WaylandClient& Client()
 
 } // namespace
 
-void Push()
+void TakeReplies()
 {
     // The same moment of each step serves the window manager's pings.
     WindowManagerPing::AnswerWaiting();
@@ -77,17 +93,26 @@ void Push()
     if (!client.Usable())
         return;
     client.Flush(client.Display);
-    // Take in the replies that have arrived, without waiting for more: first
-    // hand over those already read, until a read may begin.
-    while (client.PrepareRead(client.Display) != 0)
-        if (client.DispatchPending(client.Display) < 0)
-            return;
-    pollfd connection{client.FileDescriptor(client.Display), POLLIN, 0};
-    if (poll(&connection, 1, 0) > 0 && (connection.revents & POLLIN) != 0)
-        client.ReadEvents(client.Display);
-    else
-        client.CancelRead(client.Display);
+    // Read what the compositor has sent, without waiting for more. The own
+    // queue holds nothing, so a read may always begin: Qt's events pending on
+    // its queue never have to be dispatched first.
+    if (client.PrepareReadQueue(client.Display, client.OwnQueue) == 0) {
+        pollfd connection{client.FileDescriptor(client.Display), POLLIN, 0};
+        if (poll(&connection, 1, 0) > 0 && (connection.revents & POLLIN) != 0)
+            client.ReadEvents(client.Display);
+        else
+            client.CancelRead(client.Display);
+    }
     client.DispatchPending(client.Display);
+    // The answers Qt gave meanwhile (pongs) go out at once.
+    client.Flush(client.Display);
+}
+
+void Send()
+{
+    const WaylandClient& client = Client();
+    if (client.Usable())
+        client.Flush(client.Display);
 }
 
 } // namespace CompositorPush
@@ -96,7 +121,8 @@ void Push()
 
 namespace CompositorPush {
 
-void Push() {}
+void TakeReplies() {}
+void Send() {}
 
 } // namespace CompositorPush
 

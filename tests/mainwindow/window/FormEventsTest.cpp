@@ -299,6 +299,28 @@ TEST_F(ShownForm, InputDuringARunWaitsUntilItsEnd)
     EXPECT_FALSE(form->isVisible()) << "handled after the run";
 }
 
+// The window system's close request handled in the middle of a run, as Qt's
+// Wayland platform handles the compositor's close at once when its queue is
+// dispatched: kept until the run's last step, then carried out.
+TEST_F(ShownForm, CloseHandledDuringARunTakesEffectAfterItsLastStep)
+{
+    QStringList shownAfterClose;
+    bool asked = false;
+    QObject::connect(form->Edit1, &QLineEdit::textChanged, [&](const QString& text) {
+        if (asked && form->isVisible())
+            shownAfterClose << text;
+        if (text == QStringLiteral("500")) {
+            asked = true;
+            EXPECT_FALSE(form->windowHandle()->close()) << "the close is kept, not done";
+            EXPECT_TRUE(form->isVisible());
+        }
+    });
+    form->StartBtn->click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(shownAfterClose.size(), 500) << "steps 501 to 1000 run with the window shown";
+    EXPECT_FALSE(form->isVisible()) << "closed once the run is over";
+}
+
 TEST_F(ShownForm, RepaintOverTheAquariumPlacesTheFishAnew)
 {
     form->repaint(form->PaintBox1->geometry());
