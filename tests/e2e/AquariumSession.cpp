@@ -1,6 +1,9 @@
 #include "AquariumSession.h"
 
+#include "BusyPause.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
@@ -24,6 +27,15 @@ std::ostream& operator<<(std::ostream& out, Desktop desktop)
 fs::path ProgramFile()
 {
     return fs::path(AQUARIUM_BINARY);
+}
+
+int PixelsOf(const Picture& picture, Rgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            count += picture.At(x, y) == colour ? 1 : 0;
+    return count;
 }
 
 int CountDigits(const Picture& counter)
@@ -256,18 +268,89 @@ std::vector<Frame> AquariumTest::Watch(std::chrono::milliseconds duration, bool 
     while (std::chrono::steady_clock::now() < end && (!untilExit || program_->Running())) {
         const Picture grab = X().Grab(area);
         const auto now = std::chrono::steady_clock::now();
-        Frame frame{now, lastGrab, grab.Crop(counterPart),
-                    LookAt(grab.Crop(aquariumPart), sprites_)};
+        Picture aquarium = grab.Crop(aquariumPart);
+        int leftover = 0;
+        if (leftoverColour_) {
+            for (int y = 0; y < aquarium.Height(); ++y)
+                for (int x = 0; x < aquarium.Width(); ++x)
+                    if (aquarium.At(x, y) == *leftoverColour_) {
+                        aquarium.Set(x, y, kWater);
+                        ++leftover;
+                    }
+        }
+        Frame frame{now, lastGrab, grab.Crop(counterPart), LookAt(aquarium, sprites_), leftover};
         lastGrab = now;
         if (pause.count() > 0)
             std::this_thread::sleep_for(pause);
         if (!frames.empty() && frames.back().counter == frame.counter &&
             frames.back().look.fish == frame.look.fish &&
-            frames.back().look.nonWater == frame.look.nonWater)
+            frames.back().look.nonWater == frame.look.nonWater &&
+            frames.back().leftover == frame.leftover)
             continue;
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+namespace {
+
+// The counts a step's pause is meant to have, 10^4 passes of 10^4 iterations,
+// apart from the program's own: a wrong count there shows in its runs.
+constexpr PauseCounts kPauseOfAStep{10'000, 10'000};
+
+} // namespace
+
+std::chrono::microseconds AquariumTest::Pause()
+{
+    if (!pause_) {
+        std::vector<std::chrono::microseconds> times;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            BusyPause(kPauseOfAStep);
+            times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start));
+        }
+        std::sort(times.begin(), times.end());
+        pause_ = times[1];
+        std::cout << "the program's pause takes " << pause_->count() / 1000.0
+                  << " ms on this machine now\n";
+        RecordProperty("pause_us", static_cast<int>(pause_->count()));
+    }
+    return *pause_;
+}
+
+std::chrono::milliseconds AquariumTest::Pauses(double n)
+{
+    return std::chrono::milliseconds(
+        static_cast<long long>(std::ceil(n * static_cast<double>(Pause().count()) / 1000.0)));
+}
+
+XWindow AquariumTest::CoverPart(const Rect& part)
+{
+    const Rect client = ClientArea();
+    const XWindow cover = X().Cover(part.Moved(client.x, client.y), kCover);
+    EXPECT_TRUE(WaitUntil(5s, [&] {
+        const Picture shown = GrabClient(part);
+        return PixelsOf(shown, kCover) == shown.Width() * shown.Height();
+    })) << "the cover did not show";
+    return cover;
+}
+
+AquariumLook AquariumTest::WaitForTheRedraw(const Rect& part)
+{
+    Picture last;
+    int same = 0;
+    WaitUntil(
+        10s,
+        [&] {
+            Picture now = GrabClient();
+            same = now == last ? same + 1 : 0;
+            last = std::move(now);
+            return same >= 2 && PixelsOf(last.Crop(part), kCover) == 0;
+        },
+        50ms);
+    EXPECT_EQ(PixelsOf(last.Crop(part), kCover), 0) << "what the cover hid was not redrawn";
+    return LookAtAquarium(last);
 }
 
 int AquariumTest::ExitStatusWithin(std::chrono::milliseconds timeout)

@@ -56,8 +56,15 @@ struct Frame
     std::chrono::steady_clock::time_point
         grabBefore; // the last grab that still showed the frame before
     Picture counter;
-    AquariumLook look;
+    AquariumLook look; // the leftover colour taken as water
+    int leftover = 0;  // pixels of the leftover colour in the aquarium
 };
+
+// A colour neither the program nor the desktop draws: the windows the tests
+// put over the program's.
+inline constexpr Rgb kCover = MakeRgb(255, 0, 255);
+
+int PixelsOf(const Picture& picture, Rgb colour);
 
 // Dark glyphs in the counter box, counted as runs of inked columns: the
 // number of digits shown.
@@ -98,6 +105,26 @@ protected:
     // between grabs.
     std::vector<Frame> Watch(std::chrono::milliseconds duration, bool untilExit = false,
                              std::chrono::milliseconds pause = 0ms);
+    // From now on Watch takes pixels of `colour` in the aquarium as water,
+    // counting them in Frame::leftover: what a cover left where the program
+    // did not redraw.
+    void TakeAsWater(Rgb colour) { leftoverColour_ = colour; }
+
+    // The program's pause between two steps (its own BusyPause with the
+    // counts a step is meant to have), timed in this process the first time
+    // it is asked for (the middle of three): the tests that watch a run count
+    // their waits and bounds in it, so that a slower or busier machine is
+    // given longer. Ask before the program starts a run.
+    std::chrono::microseconds Pause();
+    // `n` pauses, as a wait.
+    std::chrono::milliseconds Pauses(double n);
+
+    // Puts a window of the test's own in kCover over `part` of the client
+    // area and waits until the server shows it.
+    XWindow CoverPart(const Rect& part);
+    // Waits until the client area shows none of the cover in `part` and stays
+    // the same for a few grabs; gives the aquarium then.
+    AquariumLook WaitForTheRedraw(const Rect& part);
 
     // Waits for the program to end and gives its exit status (-1: it did not
     // end in time or did not exit normally).
@@ -125,6 +152,8 @@ private:
     std::unique_ptr<ChildProcess> program_;
     std::vector<Sprite> sprites_;
     Desktop desktop_ = Desktop::BareServer;
+    std::optional<Rgb> leftoverColour_;
+    std::optional<std::chrono::microseconds> pause_;
 };
 
 std::filesystem::path ProgramFile();

@@ -241,6 +241,7 @@ class SpriteMissing : public AquariumTest, public ::testing::WithParamInterface<
 TEST_P(SpriteMissing, ErrorBoxBeforeTheWindowThenOnlyTheLoadedFish)
 {
     const BrokenStart& c = GetParam();
+    const auto pause = Pause();
     StartDesktop(Desktop::Openbox);
     StartProgram(c.setup);
 
@@ -273,7 +274,8 @@ TEST_P(SpriteMissing, ErrorBoxBeforeTheWindowThenOnlyTheLoadedFish)
 
     // A run: the counter moves on; a fish is seen only while it swims left.
     ClickOn(kStart);
-    const std::vector<Frame> frames = Watch(c.leftFishShown ? 8s : 4s);
+    // Some 250 steps' time where the fish must be seen to turn, else 120.
+    const std::vector<Frame> frames = Watch(Pauses(c.leftFishShown ? 250 : 120));
     int visible = 0;
     int invisible = 0;
     for (const Frame& f : frames) {
@@ -288,9 +290,10 @@ TEST_P(SpriteMissing, ErrorBoxBeforeTheWindowThenOnlyTheLoadedFish)
     }
     const Swim swim = FollowSwim(frames);
     std::cout << frames.size() << " frames, " << visible << " with the fish, " << swim.checkedSteps
-              << " single steps checked, step " << swim.medianStep.count() << " ms\n";
-    // A step takes some 31 ms; on a busy machine the frames come slower than
-    // that, and then the counter has moved on in nearly every one of them.
+              << " single steps checked, step " << swim.medianStep.count() << " ms, pause "
+              << pause.count() / 1000.0 << " ms\n";
+    // A step takes about a pause; on a busy machine the frames come slower
+    // than that, and then the counter has moved on in nearly every one of them.
     const int expectedChanges = std::min(10, static_cast<int>(frames.size()) / 2);
     EXPECT_GE(swim.counterChanges, expectedChanges)
         << "the counter moved on during the run, over " << frames.size() << " frames";
