@@ -68,9 +68,10 @@ protected:
 
 TEST_F(UnderKWin, CloseBoxMidFullRunBringsNoNotRespondingAndEndsAfterTheLastStep)
 {
+    Pause(); // timed before the run: the watches below count in it
     ASSERT_NO_FATAL_FAILURE(StartOnKWin());
     Press(Key::Return);
-    const std::vector<Frame> started = Watch(1s);
+    const std::vector<Frame> started = Watch(Pauses(30));
     ASSERT_GE(started.size(), 3u) << "Enter started no run";
     ASSERT_LT(CountDigits(started.back().counter), 4) << "the run is still in its first steps";
 
@@ -85,7 +86,8 @@ TEST_F(UnderKWin, CloseBoxMidFullRunBringsNoNotRespondingAndEndsAfterTheLastStep
     }
     EXPECT_FALSE(sign) << "shown during the run: \"" << *sign << "\"";
     ASSERT_TRUE(Program().Running()) << "the run ended before the watch did: nothing was shown";
-    const std::vector<Frame> rest = Watch(std::chrono::minutes(5), true, 20ms);
+    // However busy the machine, a run takes less than 6 pauses a step.
+    const std::vector<Frame> rest = Watch(Pauses(6 * 1000), true, 20ms);
     ASSERT_FALSE(rest.empty());
     EXPECT_EQ(CountDigits(rest.back().counter), 4) << "the window went before the last step";
     EXPECT_EQ(ExitStatusWithin(10s), 0) << "the close asked for during the run ends the program";
