@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -227,23 +228,32 @@ QFont TCalendar::HeaderFont() const
     return header;
 }
 
+const TCalendar::HeaderLayout& TCalendar::Header() const
+{
+    const QSize cell = CellRect(0, 0).size();
+    if (header_ && header_->base == font() && header_->locale == locale() &&
+        header_->cell == cell && header_->startOfWeek == startOfWeek_)
+        return *header_;
+    HeaderLayout header{font(), locale(), cell, startOfWeek_, HeaderFont(), {}, {}};
+    for (int column = 0; column < kColumns; ++column)
+        header.rows |= header.inks[column] = InkOf(header.font, CellText(column, 0));
+    return header_.emplace(std::move(header));
+}
+
 void TCalendar::PaintHeader(QPainter& painter) const
 {
     // The names share a baseline that centres the ink of all seven in the
     // row; each name is centred by its own ink in its column.
-    const QFont header = HeaderFont();
-    QRect inks[kColumns];
-    QRect rows;
-    for (int column = 0; column < kColumns; ++column)
-        rows |= inks[column] = InkOf(header, CellText(column, 0));
-    painter.setFont(header);
+    const HeaderLayout& header = Header();
+    painter.setFont(header.font);
     painter.setPen(palette().color(QPalette::Text));
     for (int column = 0; column < kColumns; ++column) {
         const QRect cell = CellRect(column, 0);
         const QString name = CellText(column, 0);
-        const QRect& ink = inks[column];
+        const QRect& ink = header.inks[column];
         const int x = cell.x() + (cell.width() - ink.width()) / 2 - ink.left();
-        const int baseline = cell.y() + (cell.height() - rows.height()) / 2 - rows.top();
+        const int baseline =
+            cell.y() + (cell.height() - header.rows.height()) / 2 - header.rows.top();
         painter.save();
         painter.setClipRect(cell);
         painter.drawText(x, baseline, name);

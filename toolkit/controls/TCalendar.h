@@ -9,8 +9,11 @@
 #include <QDate>
 #include <QFont>
 #include <QFrame>
+#include <QLocale>
 #include <QRect>
 #include <QString>
+#include <array>
+#include <optional>
 
 class QPainter;
 
@@ -68,6 +71,21 @@ private:
     static constexpr int kHeaderClearance = 1;
     static constexpr int kNarrowestStretch = 50;
     static constexpr int kSmallestHeaderPixels = 8;
+    // The header's font and the ink of each name in it, worked out by
+    // drawing the names off-screen, which costs more than the rest of a
+    // paint: kept for the font, locale, cell size and first weekday they
+    // were worked out for, and worked out again only when one changes.
+    struct HeaderLayout
+    {
+        QFont base;
+        QLocale locale;
+        QSize cell;
+        int startOfWeek = -1;
+        QFont font;
+        std::array<QRect, kColumns> inks{};
+        QRect rows;
+    };
+    const HeaderLayout& Header() const;
     QFont HeaderFont() const;
     void PaintHeader(QPainter& painter) const;
 
@@ -77,4 +95,5 @@ private:
     bool readOnly_ = false;
     int startOfWeek_ = 0;
     QDate date_;
+    mutable std::optional<HeaderLayout> header_;
 };

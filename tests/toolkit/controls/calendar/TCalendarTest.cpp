@@ -239,6 +239,52 @@ private slots:
         }
     }
 
+    // The header is worked out once and kept: a change of what it depends
+    // on after a first paint shows as in a calendar made with it.
+    void headerFollowsEachChangeAfterAPaint_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"font", "font size", "locale", "size", "first weekday"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void headerFollowsEachChangeAfterAPaint()
+    {
+        QFETCH(QString, change);
+
+        const auto setUp = [](TCalendar& calendar) {
+            QFont font(QStringLiteral("IPAPGothic"));
+            font.setPixelSize(12);
+            calendar.setFont(font);
+            calendar.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            calendar.resize(185, 117);
+            calendar.SetDate(kWednesday11February2026);
+        };
+        const auto apply = [&change](TCalendar& calendar) {
+            QFont font = calendar.font();
+            if (change == "font")
+                font.setFamilies({QStringLiteral("IPAGothic")});
+            else if (change == "font size")
+                font.setPixelSize(15);
+            calendar.setFont(font);
+            if (change == "locale")
+                calendar.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+            else if (change == "size")
+                calendar.resize(260, 160);
+            else if (change == "first weekday")
+                calendar.SetStartOfWeek(3);
+        };
+        TCalendar changed;
+        setUp(changed);
+        const QImage before = changed.grab().toImage();
+        apply(changed);
+        TCalendar fresh;
+        setUp(fresh);
+        apply(fresh);
+        const QImage expected = fresh.grab().toImage();
+        QVERIFY(expected != before);
+        QCOMPARE(changed.grab().toImage(), expected);
+    }
+
     void readOnlyRefusesClicksAndKeys_data()
     {
         QTest::addColumn<int>("key"); // 0: a click on day 20 (column 5, row 3)
