@@ -67,6 +67,14 @@ TApplication::TApplication(const Prepared& prepared, const ApplicationIdentity& 
     if (!identity_.IconFile.isEmpty())
         setWindowIcon(QIcon(identity_.IconFile));
     JapaneseFonts::Substitute();
+    // The application's font is the window's, in its installed face, at the
+    // application's size: text that Qt lays out before a control has its own
+    // font (the memo's document, as it is made) then needs no other font.
+    if (!identity_.WindowFontFamily.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamilies({JapaneseFonts::InstalledFamily(identity_.WindowFontFamily)});
+        QApplication::setFont(font);
+    }
 }
 
 QString TApplication::Title()

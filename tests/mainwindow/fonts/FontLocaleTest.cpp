@@ -108,15 +108,18 @@ INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls), [](cons
 });
 
 // Qt asked for a family it does not have sorts every installed font into a
-// list of fallbacks for it: the window and its controls never ask for one of
-// the stored names where it is missing, not even while they are being made.
-TEST(FontLocale, NoControlHasQtSortFallbacksForAStoredName)
+// list of fallbacks for it, which on a desktop's thousands of fonts costs
+// more than the rest of the start: made and painted, the window has Qt sort
+// none, neither for the stored names (not even while the controls are being
+// made) nor for the application's font, in which Qt lays out the memo's
+// first, empty document.
+TEST(FontLocale, NoFontOfTheWindowHasQtSortFallbacks)
 {
     Window().repaint();
     const QStringList sorted = FallbackSorts::Families();
-    for (const QString& stored :
-         {JapaneseFonts::ProportionalName(), JapaneseFonts::FixedPitchName()})
-        EXPECT_FALSE(sorted.contains(stored)) << sorted.join(u',').toStdString();
+    EXPECT_TRUE(sorted.isEmpty()) << "sorted for " << sorted.join(u',').toStdString();
+    EXPECT_TRUE(QFontDatabase::hasFamily(QApplication::font().family()))
+        << QApplication::font().family().toStdString();
 }
 
 // The rows of this table differ in what they test only if the names Qt
