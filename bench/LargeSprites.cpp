@@ -1,7 +1,8 @@
-// Writes six sprites as large as the loader accepts, red1.bmp ... red6.bmp,
-// into the folder given: 4096 x 4096 pixels at 24 bits (48 MiB each), a red
-// disc on white, so that the program's memory with the largest sprites can be
-// measured.
+// Writes six sprites as large as the loader accepts together from one
+// folder, red1.bmp ... red6.bmp, into the folder given: 1672 x 1672 pixels at
+// 24 bits (8 MiB each; the six hold nearly the folder's 4096 x 4096 pixels),
+// a red disc on white, so that the program's memory with the largest sprites
+// can be measured.
 //
 //   large_sprites DIR
 
@@ -13,7 +14,9 @@
 
 namespace {
 
-constexpr int kSide = 4096;
+// The largest side whose six squares fit the folder's pixel budget
+// (kMaxFolderPixels, 4096 x 4096): 6 x 1672^2 = 16,773,504.
+constexpr int kSide = 1672;
 
 void Put16(std::ofstream& out, std::uint32_t value)
 {

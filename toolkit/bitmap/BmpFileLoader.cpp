@@ -315,13 +315,9 @@ QImage DecodeRle(const QByteArray& bytes, const Layout& layout)
         ThrowUndecodable(QStringLiteral("メモリが足りません"));
     }
     image.fill(0);
-    QList<QRgb> table;
-    for (qint64 i = 0; i < layout.PaletteEntries; ++i) {
-        const auto* entry = reinterpret_cast<const uchar*>(bytes.constData()) +
-                            layout.PaletteStart + i * PaletteEntryBytes(layout);
-        table.append(qRgb(entry[2], entry[1], entry[0]));
-    }
-    image.setColorTable(table);
+    image.setColorTable(
+        PaletteColours(reinterpret_cast<const uchar*>(bytes.constData()) + layout.PaletteStart,
+                       layout.PaletteEntries, PaletteEntryBytes(layout)));
 
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qint64 size = bytes.size();

@@ -26,3 +26,14 @@ void CopyStored(uchar* line, const uchar* stored, qint64 count, int bitCount)
         line[i] = (i & 1) != 0 ? pair & 0x0f : pair >> 4;
     }
 }
+
+QList<QRgb> PaletteColours(const uchar* entries, qint64 count, qint64 entryBytes)
+{
+    QList<QRgb> table;
+    table.reserve(static_cast<qsizetype>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        const uchar* entry = entries + i * entryBytes;
+        table.append(qRgb(entry[2], entry[1], entry[0]));
+    }
+    return table;
+}

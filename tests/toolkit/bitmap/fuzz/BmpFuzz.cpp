@@ -42,12 +42,18 @@ void CheckPicture(const TBitmap& bitmap, std::size_t size)
     if (!bitmap.Transparent() || qAlpha(key) != 0xff) {
         Broken("transparent colour");
     }
-    for (int y = 0; y < picture.height(); ++y) {
+    // The size once, and one pass over the rows without a call a pixel.
+    const qsizetype width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (line[x] != 0 && (qAlpha(line[x]) != 0xff || line[x] == key)) {
-                Broken("a pixel neither cleared nor opaque");
-            }
+        bool broken = false;
+        for (qsizetype x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            broken |= pixel != 0 && ((pixel >> 24) != 0xff || pixel == key);
+        }
+        if (broken) {
+            Broken("a pixel neither cleared nor opaque");
         }
     }
 }
