@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -105,6 +106,24 @@ protected:
     // between grabs.
     std::vector<Frame> Watch(std::chrono::milliseconds duration, bool untilExit = false,
                              std::chrono::milliseconds pause = 0ms);
+    // Grabs on as Watch does, appending to `frames`, until `done()` holds
+    // (asked after every ten pauses' time of grabbing), the program ends or
+    // `until` comes.
+    template <typename Done>
+    void WatchUntil(std::vector<Frame>& frames, Done done,
+                    std::chrono::steady_clock::time_point until,
+                    std::chrono::milliseconds pause = 0ms)
+    {
+        while (!done() && Program().Running() && std::chrono::steady_clock::now() < until) {
+            std::vector<Frame> more = Watch(Pauses(10), true, pause);
+            // The grab before a chunk's first frame was at best the last
+            // frame seen: a step is checked only where grabs came closely.
+            if (!more.empty() && !frames.empty())
+                more.front().grabBefore = frames.back().seen;
+            frames.insert(frames.end(), std::make_move_iterator(more.begin()),
+                          std::make_move_iterator(more.end()));
+        }
+    }
     // From now on Watch takes pixels of `colour` in the aquarium as water,
     // counting them in Frame::leftover: what a cover left where the program
     // did not redraw.

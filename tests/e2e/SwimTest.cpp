@@ -80,8 +80,13 @@ TEST_P(SwimOnEnter, EnterRightAfterStartSwimsTheFishStepByStep)
     ASSERT_EQ(CountDigits(before.Crop(kCounter)), 0) << "the counter is empty before the run";
 
     Press(Key::Return);
-    // Some 60 steps' time.
-    const std::vector<Frame> frames = Watch(Pauses(60));
+    // Until 30 steps are seen, or 200 pauses' time. Between grabs the test
+    // sleeps a tenth of a pause, so as not to take the program's share of a
+    // busy machine.
+    std::vector<Frame> frames;
+    WatchUntil(
+        frames, [&] { return FollowSwim(frames).fishChanges >= 30; },
+        std::chrono::steady_clock::now() + Pauses(200), Pauses(0.1));
     for (const Frame& f : frames)
         ASSERT_TRUE(f.look.OneFish()) << "while swimming: " << f.look.nonWater
                                       << " pixels that are not water in " << f.look.nonWaterBox;

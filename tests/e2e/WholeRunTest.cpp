@@ -70,21 +70,11 @@ constexpr Path kEndPressedOn = Path::XWayland;
 class WholeRun : public WaylandDesktop, public ::testing::WithParamInterface<Path>
 {
 protected:
-    // Grabs on, appending to frames_, until `done` holds (asked after every
-    // ten pauses' time of grabbing), the program ends or `limit` has passed
-    // since the run began.
-    template <typename Done> void WatchUntil(Done done, std::chrono::milliseconds limit)
+    // Grabs on, appending to frames_, until `done` holds, the program ends
+    // or `limit` has passed since the run began.
+    template <typename Done> void WatchRun(Done done, std::chrono::milliseconds limit)
     {
-        while (!done() && Program().Running() &&
-               std::chrono::steady_clock::now() - runStart_ < limit) {
-            std::vector<Frame> more = Watch(Pauses(10), true);
-            // The grab before a chunk's first frame was at best the last
-            // frame seen: a step is checked only where grabs came closely.
-            if (!more.empty() && !frames_.empty())
-                more.front().grabBefore = frames_.back().seen;
-            frames_.insert(frames_.end(), std::make_move_iterator(more.begin()),
-                           std::make_move_iterator(more.end()));
-        }
+        WatchUntil(frames_, done, runStart_ + limit);
     }
     // When the counter last changed.
     std::chrono::steady_clock::time_point LastCounterChange() const
@@ -123,7 +113,7 @@ TEST_P(WholeRun, FullRunShowsEveryStepAndHandlesTheWindowSystemOnlyAfterIt)
     runStart_ = std::chrono::steady_clock::now();
     Press(Key::Return);
 
-    WatchUntil([&] { return CounterChanges(frames_) >= 20; }, Pauses(200));
+    WatchRun([&] { return CounterChanges(frames_) >= 20; }, Pauses(200));
     ASSERT_GE(FollowSwim(frames_).fishChanges, 5) << "the fish swims";
 
     // Into the run: End pressed on XWayland; on X11 the aquarium covered and
@@ -137,7 +127,7 @@ TEST_P(WholeRun, FullRunShowsEveryStepAndHandlesTheWindowSystemOnlyAfterIt)
         Press(Key::Tab);
         Press(Key::Return);
     } else if (path == Path::X11) {
-        WatchUntil([&] { return CounterChanges(frames_) >= 300; }, runLimit);
+        WatchRun([&] { return CounterChanges(frames_) >= 300; }, runLimit);
         ASSERT_FALSE(ShowsDigits(4)) << "the run was over before the cover came";
         TakeAsWater(kCover);
         const XWindow cover = CoverPart(kAquarium);
@@ -148,7 +138,7 @@ TEST_P(WholeRun, FullRunShowsEveryStepAndHandlesTheWindowSystemOnlyAfterIt)
     // Until the counter shows 1000 and on X11 the aquarium is redrawn, or the
     // program ends; where End was pressed, until it has shown 1000 for many
     // pauses' time.
-    WatchUntil(
+    WatchRun(
         [&] {
             if (!ShowsDigits(4))
                 return false;
