@@ -7,11 +7,13 @@
 // for its top-level window to be mapped, then reads the screen back until the
 // window's area no longer shows the root background, which is first set to a
 // colour neither program draws: the X server then holds the first frame. The
-// window is left alone for a moment, closed as a window manager would close it
-// (WM_DELETE_WINDOW), and the peak resident set size is read from the
-// process's resource usage when it has exited. Programs take turns run by
-// run after one unmeasured warm-up run each, so that a disturbance of the
-// machine falls on all of them alike.
+// window is left alone for a moment, the process's peak resident set size so
+// far is read (VmHWM in /proc/PID/status) while the window is still up, and
+// the window is closed as a window manager would close it (WM_DELETE_WINDOW):
+// what a program loads only to shut down is no part of its figure. Programs
+// take turns run by run after one unmeasured warm-up run each, so that a
+// disturbance of the machine falls on all of them alike. The programs inherit
+// the environment, FONTCONFIG_FILE among it.
 //
 // Prints "NAME_first_frame_ms", "NAME_map_ms" and "NAME_peak_rss_kib" lines
 // (medians) on standard output, every run on standard error.
@@ -25,11 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -191,22 +193,36 @@ pid_t Start(const std::string& path, const std::string& folder)
     return pid;
 }
 
-// Waits for the process to end, killing it after the timeout; returns its
-// peak resident set size in KiB, or -1 when it had to be killed.
-long Reap(pid_t pid)
+// The peak resident set size of a running process so far, in KiB, or -1.
+long PeakResidentKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmHWM:") {
+            long kib = -1;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// Waits for the process to end, killing it after the timeout; false when it
+// had to be killed.
+bool Reap(pid_t pid)
 {
     const auto deadline = Clock::now() + kExitTimeout;
     int status = 0;
-    rusage usage{};
     while (Clock::now() < deadline) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid)
-            return WIFEXITED(status) ? usage.ru_maxrss : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
-    return -1;
+    waitpid(pid, &status, 0);
+    return false;
 }
 
 std::optional<RunResult> RunOnce(XScreenWatch& screen, const Program& program,
@@ -241,10 +257,14 @@ std::optional<RunResult> RunOnce(XScreenWatch& screen, const Program& program,
         return std::nullopt;
     }
     std::this_thread::sleep_for(kIdleBeforeClose);
+    const long peak = PeakResidentKib(pid);
     screen.Close(window->first);
-    const long peak = Reap(pid);
-    if (peak < 0) {
+    if (!Reap(pid)) {
         std::fprintf(stderr, "startup_bench: %s did not exit on close\n", program.name.c_str());
+        return std::nullopt;
+    }
+    if (peak < 0) {
+        std::fprintf(stderr, "startup_bench: no peak memory of %s\n", program.name.c_str());
         return std::nullopt;
     }
     // The root shows again before the next start.
