@@ -2,6 +2,7 @@
 
 #include "AccessibleControls.h"
 #include "ApplicationTitle.h"
+#include "FileIcon.h"
 #include "JapaneseFonts.h"
 #include "PlatformChoice.h"
 
@@ -65,7 +66,7 @@ TApplication::TApplication(const Prepared& prepared, const ApplicationIdentity& 
     if (!identity_.DesktopFileName.isEmpty())
         setDesktopFileName(identity_.DesktopFileName);
     if (!identity_.IconFile.isEmpty())
-        setWindowIcon(QIcon(identity_.IconFile));
+        setWindowIcon(FileIcon(identity_.IconFile));
     JapaneseFonts::Substitute();
     // The application's font is the window's, in its installed face, at the
     // application's size: text that Qt lays out before a control has its own
