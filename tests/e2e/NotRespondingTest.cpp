@@ -88,7 +88,11 @@ TEST_F(UnderKWin, CloseBoxMidFullRunBringsNoNotRespondingAndEndsAfterTheLastStep
     ASSERT_TRUE(Program().Running()) << "the run ended before the watch did: nothing was shown";
     // However busy the machine, a run takes less than 6 pauses a step.
     const std::vector<Frame> rest = Watch(Pauses(6 * 1000), true, 20ms);
-    ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(CountDigits(rest.back().counter), 4) << "the window went before the last step";
+    // The last grabs may be of a window already gone: the last one with the
+    // fish in it shows the run's last count.
+    const auto lastShown =
+        std::find_if(rest.rbegin(), rest.rend(), [](const Frame& f) { return f.look.OneFish(); });
+    ASSERT_NE(lastShown, rest.rend()) << "the window was not seen after the click";
+    EXPECT_EQ(CountDigits(lastShown->counter), 4) << "the window went before the last step";
     EXPECT_EQ(ExitStatusWithin(10s), 0) << "the close asked for during the run ends the program";
 }
