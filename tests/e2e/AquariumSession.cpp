@@ -93,7 +93,7 @@ void AquariumTest::TearDown()
 void AquariumTest::StartDesktop(Desktop desktop)
 {
     desktop_ = desktop;
-    screen_ = std::make_unique<VirtualScreen>(folder_);
+    screen_ = std::make_unique<VirtualScreen>(folder_, screenSize_);
     x_ = std::make_unique<XConnection>(screen_->DisplayName());
     if (desktop == Desktop::Openbox)
         windowManager_ = std::make_unique<WindowManager>(*x_, screen_->DisplayName(), folder_);

@@ -162,6 +162,7 @@ protected:
     // program, instead of the private X server and Qt's xcb platform.
     std::optional<std::vector<std::string>> windowSystem_;
     std::vector<std::string> extraEnvironment_; // further NAME=value entries
+    std::string screenSize_ = "1280x1024";      // of the X server StartDesktop starts
 
 private:
     std::filesystem::path folder_;

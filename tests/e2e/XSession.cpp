@@ -52,14 +52,14 @@ int Scaled(unsigned long pixel, Channel c)
 
 } // namespace
 
-VirtualScreen::VirtualScreen(const std::filesystem::path& folder)
+VirtualScreen::VirtualScreen(const std::filesystem::path& folder, const std::string& size)
 {
     int numberPipe[2];
     if (pipe(numberPipe) != 0)
         throw std::runtime_error("pipe failed");
     LaunchOptions options;
     options.arguments = {AQUARIUM_XVFB, "-displayfd", std::to_string(numberPipe[1]),
-                         "-screen",     "0",          "1280x1024x24",
+                         "-screen",     "0",          size + "x24",
                          "-nolisten",   "tcp",        "-noreset"};
     options.workingDirectory = folder;
     options.environment = EnvironmentWith({});

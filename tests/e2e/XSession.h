@@ -24,11 +24,13 @@ struct _XDisplay;
 
 enum class Key { Return, Tab, X };
 
-// Xvfb on a display number it picks itself (-displayfd), 1280 x 1024 x 24.
+// Xvfb on a display number it picks itself (-displayfd), 1280 x 1024 unless
+// told another size ("WIDTHxHEIGHT"), 24 bits deep.
 class VirtualScreen
 {
 public:
-    explicit VirtualScreen(const std::filesystem::path& folder);
+    explicit VirtualScreen(const std::filesystem::path& folder,
+                           const std::string& size = "1280x1024");
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;

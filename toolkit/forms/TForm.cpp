@@ -324,8 +324,21 @@ void TForm::FitOuterSize()
     if (!frame)
         return;
     outerSizeFitted_ = true;
-    resize(outerSize_.shrunkBy(*frame));
-    move(outerPosition_);
+    if (DevicePixelsAreLogical(*windowHandle())) {
+        resize(outerSize_.shrunkBy(*frame));
+        move(outerPosition_);
+        return;
+    }
+    // Scaled, the frame's extents may have no exact size in logical pixels:
+    // the window is placed in device pixels, once Qt has put the widget's own
+    // geometry on it (as it does when it shows a window).
+    QMetaObject::invokeMethod(
+        this,
+        [this, outer = QRect(outerPosition_, outerSize_), frame = *frame] {
+            if (windowHandle() != nullptr)
+                FitFrameTo(*windowHandle(), outer, frame);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::UpdateScrollBars()
