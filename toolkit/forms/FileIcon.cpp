@@ -1,5 +1,6 @@
 #include "FileIcon.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -30,15 +31,20 @@ public:
         return own.isValid() ? own.scaled(size, Qt::KeepAspectRatio).boundedTo(own) : QSize();
     }
 
+    // Read at the first request for a size and kept: a window system asks
+    // for the same picture again as a window is made and shown.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         const QSize shown = actualSize(size, mode, state);
         if (shown.isEmpty())
             return {};
+        const auto kept = pictures_.constFind(shown);
+        if (kept != pictures_.constEnd())
+            return *kept;
         QImageReader reader(path_);
         if (shown != reader.size())
             reader.setScaledSize(shown);
-        return QPixmap::fromImage(reader.read());
+        return *pictures_.insert(shown, QPixmap::fromImage(reader.read()));
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -54,6 +60,7 @@ private:
     QSize FileSize() const { return QImageReader(path_).size(); }
 
     QString path_;
+    QHash<QSize, QPixmap> pictures_;
 };
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <QString>
 
 // An icon in a picture file that is read only when a picture of it is asked
-// for, at the size asked, and not kept: the application's icon, which a
-// window system that shows no icon of a window's own (Wayland, as Qt 6.4
-// speaks it) never asks for, and which X11 asks for once per window, at the
-// file's own size, when the window is made. QIcon(fileName) instead decodes
-// the whole picture at once and keeps it for the life of the program.
+// for, at the size asked (then kept for that size): the application's icon,
+// which a window system that shows no icon of a window's own (Wayland, as
+// Qt 6.4 speaks it) never asks for, and which X11 asks for at the file's own
+// size when a window is made. QIcon(fileName) instead decodes the whole
+// picture as soon as the icon is made.
 QIcon FileIcon(const QString& path);

@@ -1,6 +1,6 @@
 // The application's icon from a file: the file is read when a picture is
-// asked for, not when the icon is made, and at the size asked, never larger
-// than the file's own.
+// asked for, not when the icon is made, once for each size, and at the size
+// asked, never larger than the file's own.
 
 #include "FileIcon.h"
 
@@ -30,7 +30,7 @@ protected:
     QString path = folder.filePath(QStringLiteral("icon.png"));
 };
 
-TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedFor)
+TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedForThenKeepsIt)
 {
     ASSERT_TRUE(Picture(64, Qt::red, Qt::blue).save(path));
     const QIcon icon = FileIcon(path);
@@ -40,6 +40,9 @@ TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedFor)
     ASSERT_EQ(shown.size(), QSize(64, 64));
     EXPECT_EQ(shown.pixelColor(8, 32), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(56, 32), QColor(Qt::yellow));
+    // Asked again, as a window system does, it is not read again.
+    ASSERT_TRUE(Picture(64, Qt::black, Qt::white).save(path));
+    EXPECT_EQ(icon.pixmap(QSize(64, 64)).toImage(), shown);
 }
 
 TEST_F(FileIconTest, ShowsTheFileAtTheSizeAskedNeverLarger)
