@@ -44,10 +44,11 @@ TEST_F(AquariumTest, IconifiedAndRestoredShowsTheFishAtANewPlace)
     EXPECT_NE(after.fish, before.fish) << "the fish is placed anew";
 }
 
-// A resize repaints the whole window (Qt asks for it) and the X server asks
-// for the strips it uncovers, away from the aquarium, which wipe the fish; in
-// whichever order the two come, the aquarium is water once more, with at most
-// a fish placed anew, never the old one left behind.
+// A resize repaints the whole window (Qt asks for it), placing the fish anew,
+// and the X server asks for the strips it uncovers, away from the aquarium,
+// which are shown from that repaint; in whichever order the two come, the
+// aquarium is water once more, with at most a fish placed anew, never the old
+// one left behind.
 TEST_F(AquariumTest, ResizeRedrawsTheAquariumWithAtMostANewFish)
 {
     ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox));
@@ -71,4 +72,23 @@ TEST_F(AquariumTest, ResizeRedrawsTheAquariumWithAtMostANewFish)
                       : std::string("no fish"))
               << "\n";
     EXPECT_NE(after.fish, before.fish) << "the old fish is not left behind";
+}
+
+// A tiling window manager resizes a window as it appears. Resized once right
+// after it is mapped, before its first paints have settled, the window still
+// shows one fish: the start-up's repaint places it, whatever strips the
+// resize uncovers first.
+TEST_F(AquariumTest, ResizedAsItAppearsShowsOneFish)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop(Desktop::Openbox));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::optional<WindowInfo> window = WaitForWindow("Form1", 45s);
+    ASSERT_TRUE(window) << "no window \"Form1\" appeared";
+    X().Resize(window->id, window->area.width + 40, window->area.height + 30);
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow());
+
+    const AquariumLook look = LookAtAquarium(GrabClient());
+    EXPECT_TRUE(look.OneFish()) << (look.AllWater() ? std::string("no fish")
+                                                    : std::to_string(look.nonWater) +
+                                                          " pixels that are not water");
 }

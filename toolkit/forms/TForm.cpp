@@ -237,8 +237,22 @@ void TForm::RedrawExposed(QExposeEvent* event)
     QT_WARNING_DISABLE_DEPRECATED
     const QRegion area = event->region();
     QT_WARNING_POP
-    if (!area.isEmpty() && watchedWindow_->isExposed())
-        update(area);
+    if (area.isEmpty() || !watchedWindow_->isExposed())
+        return;
+    // The strips a resize uncovered (outside the smallest size the window has
+    // had since they were last asked for): the whole repaint Qt makes at the
+    // new size has drawn them and placed the fish anew; asked for again, they
+    // are shown from that repaint, not redrawn as an uncovered area would be,
+    // which would wipe that fish. So a window that a tiling window manager
+    // resizes as it appears does not start with an empty aquarium.
+    if (smallestSince_.isValid()) {
+        const QRegion grown = QRegion(rect()) - QRegion(QRect(QPoint(), smallestSince_));
+        if (!grown.isEmpty() && (area - grown).isEmpty()) {
+            smallestSince_ = size();
+            return;
+        }
+    }
+    update(area);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -310,6 +324,12 @@ void TForm::childEvent(QChildEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The smallest the window has been since the window system last asked
+    // for what a resize uncovered: what lies outside it, a resize uncovered.
+    if (event->oldSize().isValid()) {
+        const QSize smaller = event->oldSize().boundedTo(event->size());
+        smallestSince_ = smallestSince_.isValid() ? smallestSince_.boundedTo(smaller) : smaller;
+    }
     FitOuterSize();
     UpdateScrollBars();
 }

@@ -102,6 +102,7 @@ private:
     QPoint outerPosition_;
     bool outerSizeFitted_ = false;
     QSize controlsExtent_;
+    QSize smallestSince_; // see RedrawExposed
     QPoint scrollOffset_;
     QScrollBar* horizontalBar_;
     QScrollBar* verticalBar_;
