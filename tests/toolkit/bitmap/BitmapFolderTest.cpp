@@ -86,23 +86,27 @@ struct Cost
     long GrowthKiB = -1; // peak over the resident memory at the start
 };
 
-// The cheaper of three runs, each in time and in peak memory.
+// One run's time and peak memory.
 template <typename Run> Cost Measure(Run&& run)
 {
-    Cost best{1e9, -1};
-    for (int i = 0; i < 3; ++i) {
-        const bool reset = ResetPeak();
-        const long before = CurrentKiB();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best.Seconds = std::min(best.Seconds, took.count());
-        if (reset && before >= 0 && PeakKiB() >= 0) {
-            const long growth = PeakKiB() - before;
-            best.GrowthKiB = best.GrowthKiB < 0 ? growth : std::min(best.GrowthKiB, growth);
-        }
+    Cost cost;
+    const bool reset = ResetPeak();
+    const long before = CurrentKiB();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    cost.Seconds = took.count();
+    if (reset && before >= 0 && PeakKiB() >= 0) {
+        cost.GrowthKiB = PeakKiB() - before;
     }
-    return best;
+    return cost;
+}
+
+// The cheaper of two costs, in time and in memory apart.
+Cost Cheaper(const Cost& a, const Cost& b)
+{
+    return {std::min(a.Seconds, b.Seconds),
+            a.GrowthKiB < 0 || b.GrowthKiB < 0 ? -1 : std::min(a.GrowthKiB, b.GrowthKiB)};
 }
 
 class SixTinyFiles : public ::testing::Test
@@ -134,16 +138,17 @@ TEST_F(SixTinyFiles, CostAboutOneLargestPicture)
     }
     ASSERT_NO_FATAL_FAILURE(Write(files[0], QStringLiteral("one.bmp")));
 
-    // One largest picture alone, as the unit of time and memory.
-    const Cost one = Measure([] {
+    // One largest picture alone, as the unit of time and memory, measured
+    // in turn with the folder so that both see the same machine; the
+    // cheapest of five runs of each.
+    auto loadOne = [] {
         TBitmap bitmap;
         bitmap.LoadFromFile(QStringLiteral("one.bmp"));
         ASSERT_EQ(bitmap.Width(), 4096);
-    });
-
+    };
     int loaded = 0;
     int refusedForTheFolder = 0;
-    const Cost folder = Measure([&] {
+    auto loadFolder = [&] {
         loaded = refusedForTheFolder = 0;
         BitmapFolder shared;
         std::vector<TBitmap> bitmaps(6); // kept, as the window keeps its sprites
@@ -156,7 +161,13 @@ TEST_F(SixTinyFiles, CostAboutOneLargestPicture)
                     QString::fromUtf8(e.what()).contains(QStringLiteral("フォルダーの画像の合計"));
             }
         }
-    });
+    };
+    Cost one{1e9, -1};
+    Cost folder{1e9, -1};
+    for (int i = 0; i < 5; ++i) {
+        one = i == 0 ? Measure(loadOne) : Cheaper(one, Measure(loadOne));
+        folder = i == 0 ? Measure(loadFolder) : Cheaper(folder, Measure(loadFolder));
+    }
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(refusedForTheFolder, 4) << "the single column is refused for its height";
     EXPECT_LE(folder.Seconds, 2 * one.Seconds)
