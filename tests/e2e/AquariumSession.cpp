@@ -101,7 +101,7 @@ void AquariumTest::StartDesktop(Desktop desktop)
 
 void AquariumTest::StartProgram(const ProgramSetup& setup)
 {
-    const fs::path current = folder_ / "current";
+    const fs::path current = folder_ / setup.currentFolder;
     fs::create_directories(current);
     const fs::path beside = ProgramFile().parent_path();
     for (int n = 1; n <= 6; ++n) {

@@ -44,10 +44,11 @@ std::ostream& operator<<(std::ostream& out, Desktop desktop);
 
 struct ProgramSetup
 {
-    std::vector<int> missingSprites;      // sprite numbers left out of the current folder
-    bool spritesInCurrentFolder = true;   // false: an empty current folder
-    std::string programName = "aquarium"; // the program is copied under another name
-    std::vector<int> fifoSprites{};       // sprite numbers made named pipes with no writer
+    std::vector<int> missingSprites;       // sprite numbers left out of the current folder
+    bool spritesInCurrentFolder = true;    // false: an empty current folder
+    std::string programName = "aquarium";  // the program is copied under another name
+    std::vector<int> fifoSprites{};        // sprite numbers made named pipes with no writer
+    std::string currentFolder = "current"; // the current folder's name, as bytes
 };
 
 // One grab during a run that differs from the grab before it.

@@ -319,3 +319,36 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenStart{
             "FirstSpriteAPipeWithoutAWriter", {{}, true, "aquarium", {1}}, "aquarium", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A current folder whose name is not UTF-8: the sprites are looked up in the
+// folder itself, so all six load, no error box comes, and the fish is there.
+struct NamedInBytes
+{
+    const char* name;
+    const char* folder;
+};
+
+void PrintTo(const NamedInBytes& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpriteFolderNamedInBytes : public AquariumTest,
+                                 public ::testing::WithParamInterface<NamedInBytes>
+{
+};
+
+TEST_P(SpriteFolderNamedInBytes, AllSixLoadWithoutAnErrorBox)
+{
+    ProgramSetup setup;
+    setup.currentFolder = GetParam().folder;
+    ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::Openbox, setup));
+    EXPECT_TRUE(X().ViewableWindowsNamed("aquarium").empty()) << "an error box came";
+    const AquariumLook look = LookAtAquarium(GrabClient());
+    EXPECT_TRUE(look.OneFish()) << "no fish in the aquarium";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SpriteFolderNamedInBytes,
+                         ::testing::Values(NamedInBytes{"Latin1", "caf\xe9"},
+                                           NamedInBytes{"NotUtf8", "\xff\xfe"}),
+                         [](const auto& info) { return std::string(info.param.name); });
