@@ -136,22 +136,24 @@ int OpenRetrying(int folder, const char* name, int flags)
     return fd;
 }
 
-// The descriptor's own file for reading, or -1 with errno set.
+#if defined(O_PATH)
+// The file `pathFd` stands for, opened for reading, or -1 with errno set:
+// through /proc/self/fd the checked file itself; without /proc, the name
+// again, kept only if it is still the file checked.
 int Reopen(int pathFd, const char* name, int folder, const struct stat& checked)
 {
     constexpr int kReading = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-#if defined(O_PATH)
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(pathFd);
     int fd = OpenRetrying(AT_FDCWD, self.constData(), kReading);
-    if (fd >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+    if (fd >= 0) {
         return fd;
     }
-    // No /proc: the name again, and only the file checked.
+    const int error = errno;
+    if (error != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+        errno = error;
+        return -1;
+    }
     fd = OpenRetrying(folder, name, kReading);
-#else
-    (void)pathFd;
-    const int fd = OpenRetrying(folder, name, kReading);
-#endif
     if (fd < 0) {
         return fd;
     }
@@ -165,6 +167,7 @@ int Reopen(int pathFd, const char* name, int folder, const struct stat& checked)
     }
     return fd;
 }
+#endif
 
 QByteArray CurrentFolderBytes()
 {
