@@ -107,6 +107,8 @@ qint64 RegularFile::Read(char* into, qint64 count)
 
 #else // POSIX
 
+#include "LocaleText.h"
+
 #include <QFile>
 #include <climits>
 #include <cstdlib>
@@ -118,7 +120,7 @@ namespace {
 
 [[noreturn]] void Fail(int error)
 {
-    throw FileAccessError(QString::fromLocal8Bit(std::strerror(error)));
+    throw FileAccessError(LocaleText(std::strerror(error)));
 }
 
 // Why a file of this type is refused.

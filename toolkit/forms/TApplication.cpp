@@ -2,6 +2,7 @@
 
 #include "AccessibleControls.h"
 #include "ApplicationTitle.h"
+#include "ErrorBox.h"
 #include "FileIcon.h"
 #include "JapaneseFonts.h"
 #include "PlatformChoice.h"
@@ -9,7 +10,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -85,13 +85,9 @@ QString TApplication::Title()
 
 void TApplication::ShowError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, Title(), MessageWithFullStop(message), QMessageBox::Ok);
     const auto* application = qobject_cast<const TApplication*>(QCoreApplication::instance());
-    if (application != nullptr && !application->identity_.WindowFontFamily.isEmpty()) {
-        QFont face = box.font();
-        face.setFamilies({application->identity_.WindowFontFamily});
-        box.setFont(face);
-    }
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
+    const std::unique_ptr<QMessageBox> box =
+        MakeErrorBox(Title(), message,
+                     application != nullptr ? application->identity_.WindowFontFamily : QString());
+    box->exec();
 }

@@ -608,11 +608,13 @@ TEST_P(StartUpFailure, BoxBeforeTheWindowThenAWorkingWindow)
     const QString faceName = QFontInfo(face).family();
     EXPECT_EQ(faceName, QFontInfo(form.font()).family());
     const QRawFont raw = QRawFont::fromFont(face);
-    for (const char32_t c : text.toUcs4())
+    // The box breaks the message into lines of its own.
+    const QString unbroken = QString(text).remove(u'\n');
+    for (const char32_t c : unbroken.toUcs4())
         EXPECT_TRUE(raw.supportsCharacter(c))
             << faceName.toStdString() << " lacks U+" << std::hex << static_cast<unsigned>(c);
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(row.missing));
-    EXPECT_EQ(text,
+    EXPECT_EQ(unbroken,
               QStringLiteral("ファイル \"%1\". No such file or directory は開けません.").arg(path));
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
