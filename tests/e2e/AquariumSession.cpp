@@ -304,14 +304,13 @@ std::chrono::microseconds AquariumTest::Pause()
 {
     if (!pause_) {
         std::vector<std::chrono::microseconds> times;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             const auto start = std::chrono::steady_clock::now();
             BusyPause(kPauseOfAStep);
             times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - start));
         }
-        std::sort(times.begin(), times.end());
-        pause_ = times[1];
+        pause_ = *std::min_element(times.begin(), times.end());
         std::cout << "the program's pause takes " << pause_->count() / 1000.0
                   << " ms on this machine now\n";
         RecordProperty("pause_us", static_cast<int>(pause_->count()));

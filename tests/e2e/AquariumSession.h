@@ -132,7 +132,8 @@ protected:
 
     // The program's pause between two steps (its own BusyPause with the
     // counts a step is meant to have), timed in this process the first time
-    // it is asked for (the middle of three): the tests that watch a run count
+    // it is asked for (the shortest of five: other work on the machine only
+    // ever makes it longer): the tests that watch a run count
     // their waits and bounds in it, so that a slower or busier machine is
     // given longer. Ask before the program starts a run.
     std::chrono::microseconds Pause();

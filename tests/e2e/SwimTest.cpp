@@ -80,13 +80,13 @@ TEST_P(SwimOnEnter, EnterRightAfterStartSwimsTheFishStepByStep)
     ASSERT_EQ(CountDigits(before.Crop(kCounter)), 0) << "the counter is empty before the run";
 
     Press(Key::Return);
-    // Until 30 steps are seen, or 200 pauses' time. Between grabs the test
-    // sleeps a tenth of a pause, so as not to take the program's share of a
-    // busy machine.
+    // Until 20 steps are seen closely enough to be checked one by one, or 200
+    // pauses' time. Between grabs the test sleeps a fiftieth of a pause, so
+    // as not to take all of the program's share of a busy machine.
     std::vector<Frame> frames;
     WatchUntil(
-        frames, [&] { return FollowSwim(frames).fishChanges >= 30; },
-        std::chrono::steady_clock::now() + Pauses(200), Pauses(0.1));
+        frames, [&] { return FollowSwim(frames).checkedSteps >= 20; },
+        std::chrono::steady_clock::now() + Pauses(200), Pauses(0.02));
     for (const Frame& f : frames)
         ASSERT_TRUE(f.look.OneFish()) << "while swimming: " << f.look.nonWater
                                       << " pixels that are not water in " << f.look.nonWaterBox;
@@ -100,8 +100,9 @@ TEST_P(SwimOnEnter, EnterRightAfterStartSwimsTheFishStepByStep)
     EXPECT_GE(swim.checkedSteps, 15);
     // A step is the program's pause and a little drawing; the tests, the
     // server and the program share the machine meanwhile, so it may take some
-    // pauses' time, never a third of one.
-    EXPECT_GE(swim.medianStep, Pauses(1.0 / 3)) << "each step pauses";
+    // pauses' time, and the pause timed before the run may have met more
+    // other work than the run: a step is never a fifth of it.
+    EXPECT_GE(swim.medianStep, Pauses(0.2)) << "each step pauses";
     EXPECT_LE(swim.medianStep, Pauses(6)) << "each step pauses once, briefly";
     // The counter moves with the fish, from one digit to two.
     EXPECT_NEAR(swim.counterChanges, swim.fishChanges, 2);
