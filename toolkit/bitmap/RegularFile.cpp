@@ -240,6 +240,10 @@ OpenedFolder::~OpenedFolder()
 
 QString OpenedFolder::MessageName(const QString& name) const
 {
+    const QByteArray bytes = QFile::encodeName(name);
+    if (bytes.startsWith('/')) {
+        return ShownName(bytes); // already absolute: no folder goes before it
+    }
     QByteArray folder = FolderBytes(fd_);
     if (folder.isEmpty()) {
         return name;
@@ -247,7 +251,7 @@ QString OpenedFolder::MessageName(const QString& name) const
     if (!folder.endsWith('/')) {
         folder.append('/');
     }
-    return ShownName(folder + QFile::encodeName(name));
+    return ShownName(folder + bytes);
 }
 
 RegularFile::RegularFile(const OpenedFolder& folder, const QString& fileName)

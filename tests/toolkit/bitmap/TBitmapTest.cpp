@@ -1237,6 +1237,21 @@ TEST_F(Reloading, FailedLoadKeepsThePreviousPicture)
     EXPECT_EQ(bitmap.TransparentColor(), kBlue);
 }
 
+TEST_F(Reloading, AMissingFileNamedAbsolutelyIsNamedAsGiven)
+{
+    // The name already says where the file is: no folder goes before it.
+    const QString elsewhere = QDir::current().absoluteFilePath(QStringLiteral("gone/red1.bmp"));
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(elsewhere);
+        FAIL() << "a missing file loaded";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("ファイル \"%1\". No such file or directory は開けません")
+                      .arg(elsewhere));
+    }
+}
+
 TEST_F(Reloading, ZeroBytesEmptyABitmapThatHeldAPicture)
 {
     Write(WriteBmp(Sample24()));
