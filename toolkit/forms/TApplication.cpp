@@ -86,8 +86,12 @@ QString TApplication::Title()
 void TApplication::ShowError(const QString& message)
 {
     const auto* application = qobject_cast<const TApplication*>(QCoreApplication::instance());
-    const std::unique_ptr<QMessageBox> box =
-        MakeErrorBox(Title(), message,
-                     application != nullptr ? application->identity_.WindowFontFamily : QString());
+    // The window font's installed face, so that the box makes Qt look for
+    // no stand-in of a family that is missing.
+    const QString family =
+        application != nullptr && !application->identity_.WindowFontFamily.isEmpty()
+            ? JapaneseFonts::InstalledFamily(application->identity_.WindowFontFamily)
+            : QString();
+    const std::unique_ptr<QMessageBox> box = MakeErrorBox(Title(), message, family);
     box->exec();
 }
