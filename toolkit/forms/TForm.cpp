@@ -241,10 +241,11 @@ void TForm::RedrawExposed(QExposeEvent* event)
         return;
     // The strips a resize uncovered (outside the smallest size the window has
     // had since they were last asked for): the whole repaint Qt makes at the
-    // new size has drawn them and placed the fish anew; asked for again, they
-    // are shown from that repaint, not redrawn as an uncovered area would be,
-    // which would wipe that fish. So a window that a tiling window manager
-    // resizes as it appears does not start with an empty aquarium.
+    // new size has drawn them, its paint handlers included; asked for again,
+    // they are shown from that repaint, not redrawn as an uncovered area
+    // would be, which would undo what those handlers drew. So a window that a
+    // tiling window manager resizes as it appears keeps its first whole
+    // repaint.
     if (smallestSince_.isValid()) {
         const QRegion grown = QRegion(rect()) - QRegion(QRect(QPoint(), smallestSince_));
         if (!grown.isEmpty() && (area - grown).isEmpty()) {

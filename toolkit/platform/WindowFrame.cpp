@@ -5,7 +5,7 @@
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformwindow.h>
 
-#ifdef AQUARIUM_WITH_XCB
+#ifdef TOOLKIT_WITH_XCB
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -99,7 +99,7 @@ void AllowAnyDeviceSize(xcb_connection_t* connection, xcb_window_t window, const
 
 std::optional<QMargins> KnownFrameMargins(const QWindow& window)
 {
-#ifdef AQUARIUM_WITH_XCB
+#ifdef TOOLKIT_WITH_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
         x11->connection() != nullptr) {
@@ -130,7 +130,7 @@ void FitFrameTo(QWindow& window, const QRect& outer, const QMargins& frame)
     if (QPlatformWindow* platformWindow = window.handle()) {
         window.setFramePosition(outer.topLeft()); // frame-inclusive from here on
         platformWindow->setGeometry(placed);
-#ifdef AQUARIUM_WITH_XCB
+#ifdef TOOLKIT_WITH_XCB
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
             x11->connection() != nullptr && native.size() != outer.size())

@@ -2,7 +2,7 @@
 
 #include <QtGui/qtguiglobal.h>
 
-#if defined(AQUARIUM_WITH_XCB) && QT_CONFIG(xcb)
+#if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
 #include <QtGui/private/qtx11extras_p.h>
 #include <cstdlib>
 #include <cstring>
