@@ -7,7 +7,7 @@ file(STRINGS "${INCLUDES}" folders)
 set(flags -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
     -DQT_STATIC -DUNICODE -D_UNICODE)
 foreach(folder IN LISTS folders)
-  # The system's own headers and Qt's Linux make spec are Linux's; the cross
+  # The system's own headers and Qt's Linux platform folder for qmake are Linux's; the cross
   # compiler has its own.
   if(NOT folder STREQUAL "" AND NOT folder STREQUAL "/usr/include" AND NOT folder MATCHES "/mkspecs/")
     list(APPEND flags "-I${folder}")
