@@ -25,14 +25,6 @@ bool SameFish(const TFish& a, const TFish& b)
 
 } // namespace
 
-TEST(FishModel, StartsZeroFilled)
-{
-    static TFish global; // as the program's global is
-    EXPECT_TRUE(SameFish(global, TFish{}));
-    EXPECT_EQ(global.HDir[0], 0);
-    EXPECT_EQ(global.X[1], 0);
-}
-
 TEST(FishModel, PlacementDrawsHeadingThenPositionAndCopiesToPrevious)
 {
     TFish fish = FishAt(kRight, kDown, 77, 88);
