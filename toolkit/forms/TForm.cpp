@@ -170,7 +170,8 @@ void TForm::CallHandler(const QMetaMethod& handler, WhenFailed when)
     } catch (const std::exception& error) {
         HandlerFailed(QString::fromUtf8(error.what()), when);
     } catch (...) {
-        HandlerFailed(QString(), when);
+        // Something that is no exception class says nothing of itself.
+        HandlerFailed(QStringLiteral("不明なエラーが起きました"), when);
     }
     if (--handlersRunning_ == 0 && std::exchange(closeKept_, false))
         close();

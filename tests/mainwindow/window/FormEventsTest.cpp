@@ -480,6 +480,14 @@ public:
     double Real() override { throw std::runtime_error("乱数がありません"); }
 };
 
+// A generator whose draws throw something that is no exception class.
+class FailingOddly final : public RandomSource
+{
+public:
+    std::int32_t IntBelow(std::int32_t) override { throw 42; }
+    double Real() override { throw 42; }
+};
+
 struct ThrowingHandlerRow
 {
     const char* handler;
@@ -522,6 +530,25 @@ TEST_F(ShownForm, AHandlerThatThrowsShowsTheBoxAndTheWindowGoesOn)
         EXPECT_GT(PixelsOtherThan(aquarium, fishBox, kWater), 100);
         EXPECT_EQ(placements, 0);
     }
+}
+
+TEST_F(ShownForm, AHandlerThatThrowsNoExceptionClassShowsAFixedText)
+{
+    QString text;
+    int boxes = 0;
+    AnswerNextMessageBox([&](QMessageBox& box) {
+        text = box.text();
+        ++boxes;
+    });
+    {
+        FailingOddly failing;
+        RandomReplaced inner(failing);
+        form->StartBtn->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1; }, 5000)) << "the box came";
+    EXPECT_EQ(text, QStringLiteral("不明なエラーが起きました."));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(ShownForm, EndClosesTheWindow)
