@@ -11,7 +11,7 @@
 // whole window each time, and at last wait for one.
 //
 // Which thread reads what, on Qt 6.4 (the versions this was tried on are in
-// the README): Qt's reader thread reads the connection for Qt's main event
+// docs/design.md): Qt's reader thread reads the connection for Qt's main event
 // queue, and the GUI thread dispatches that queue when Qt handles events;
 // Qt's frame thread reads and dispatches the frame callbacks' queue. During
 // a push, the GUI thread reads through an event queue of the push's own
