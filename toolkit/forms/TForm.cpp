@@ -151,8 +151,15 @@ void TForm::BindHandlers()
             const QByteArray name = source->property(event).toString().toLatin1();
             const int index = metaObject()->indexOfSlot(name + "()");
             if (index < 0) {
+                // A definition that names a handler the form lacks is a
+                // mistake of the program's: a debug build stops at it.
+#ifdef QT_NO_DEBUG
                 qWarning("%s: no handler %s for %s of %s", qPrintable(objectName()),
                          name.constData(), event.constData(), qPrintable(source->objectName()));
+#else
+                qFatal("%s: no handler %s for %s of %s", qPrintable(objectName()), name.constData(),
+                       event.constData(), qPrintable(source->objectName()));
+#endif
                 continue;
             }
             Bind(source, event, metaObject()->method(index));
