@@ -3,7 +3,6 @@
 
 #include "TForm.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,14 +78,5 @@ TEST(BindingDeathTest, AMissingHandlerStopsADebugBuildNamingIt)
 #endif
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
 
 #include "BindingTest.moc"
