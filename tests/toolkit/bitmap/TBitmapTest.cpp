@@ -193,6 +193,20 @@ qint64 BytesReadSoFar()
     return -1;
 }
 
+// The descriptors this process holds open, from the kernel's own list; -1
+// where there is none.
+int OpenDescriptors()
+{
+#if defined(__linux__)
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    return fds.exists()
+               ? int(fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size())
+               : -1;
+#else
+    return -1;
+#endif
+}
+
 // Every message Qt prints while it is installed.
 class QtMessages
 {
@@ -232,6 +246,8 @@ constexpr auto kBlockedAfter = std::chrono::seconds(20);
 
 void Loading::Check(const Case& c)
 {
+    // Whatever the row's preparation opens, its release closes again.
+    const int descriptorsBefore = OpenDescriptors();
     ASSERT_NO_FATAL_FAILURE(c.Prepare());
     if (IsSkipped()) {
         return;
@@ -273,6 +289,9 @@ void Loading::Check(const Case& c)
         }
     }
     EXPECT_EQ(QtMessages::Take(), QStringList()) << "Qt printed messages while loading";
+    // A name refused or loaded leaves no descriptor open: the folder can
+    // still be unmounted while the program runs.
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore) << "descriptors left open by the load";
 
     const QString& thrown = result.Thrown;
     const bool isOpen = result.IsOpen, isRead = result.IsRead, isInvalid = result.IsInvalid,
@@ -1184,6 +1203,21 @@ std::vector<Case> HostileCases()
         add("AbsoluteRunPastTheData", Rle({0, 3}) + pair.left(1),
             refused("RLE データが連続の途中で終わっています"));
         add("EveryFaultAtOnce", Rle({200, one, 0, 2, 100, 100, 0, 250, 1, 2}), refused("RLE"));
+
+        // Streams as tool writers emit them. An absolute run of an odd number
+        // of stored bytes is padded to a 16-bit word (three pixels at 8 bits,
+        // five at 4, cut to the row): the pad byte is no code of its own.
+        const QByteArray oddStored =
+            depth == 8 ? Rle({0, 3, 1, 2, 3, 0}) : Rle({0, 5, 0x12, 0x31, 0x20, 0});
+        add("OddAbsoluteRunThenMore", oddStored + Rle({0, 0, 3, one, 0, 1}),
+            loads(kRed, {{kRed, kRed, kRed}, {kRed, kGreen, kWhite}}));
+        // Bytes after the end marker (a colour profile, say) are no pixels.
+        add("DataAfterTheEnd", Rle({1, one, 0, 1, 3, one}),
+            loads(kRed, {{kBlue, kBlue, kBlue}, {kRed, kBlue, kBlue}}));
+        // All of it in one stream: an odd absolute run, an end of line, a
+        // move right, a run, the end marker and bytes after it.
+        add("AsAToolWritesIt", oddStored + Rle({0, 0, 0, 2, 1, 0, 1, one, 0, 1, 0, 0, 3, one}),
+            loads(kRed, {{kBlue, kRed, kBlue}, {kRed, kGreen, kWhite}}));
     }
     {
         // Qt reads top-down RLE too; the first row of data is the top one.
