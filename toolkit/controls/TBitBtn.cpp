@@ -1,5 +1,7 @@
 #include "TBitBtn.h"
 
+#include "TransparentColour.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -51,14 +53,10 @@ void TBitBtn::PrepareGlyphs()
         update();
         return;
     }
-    QImage image = glyph_.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (line[x] == transparent)
-                line[x] = qRgba(0, 0, 0, 0);
-    }
+    // The glyph's bottom-left pixel names its transparent colour.
+    QImage stored = glyph_.toImage();
+    const QRgb key = stored.pixel(0, stored.height() - 1) | 0xff000000u;
+    const QImage image = ClearTransparentColour(std::move(stored), key);
     const int width = image.width() / numGlyphs_;
     normalGlyph_ = QPixmap::fromImage(image.copy(0, 0, width, image.height()));
     disabledGlyph_ = numGlyphs_ >= 2
