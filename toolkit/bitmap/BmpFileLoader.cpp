@@ -2,6 +2,7 @@
 
 #include "BitmapErrors.h"
 #include "JoinedBuffer.h"
+#include "MaskedPixels.h"
 #include "RegularFile.h"
 #include "RlePixels.h"
 
@@ -35,6 +36,11 @@ constexpr quint32 kCompressionRle4 = 2;
 constexpr quint32 kCompressionBitfields = 3;
 
 constexpr QRgb kOpaqueBlack = 0xff000000u;
+
+// The colour masks of 16- and 32-bit pixels without BI_BITFIELDS: 5 bits a
+// channel, and 8.
+constexpr quint32 kDefaultMasks16[3] = {0x7c00, 0x03e0, 0x001f};
+constexpr quint32 kDefaultMasks32[3] = {0x00ff0000, 0x0000ff00, 0x000000ff};
 
 // The system's text without a closing full stop or trailing white space, so
 // that it reads inside our sentence.
@@ -123,7 +129,7 @@ struct Layout
     qint64 Width = 0;
     qint64 Rows = 0;
     bool TopDown = false;
-    quint32 Masks[3] = {0, 0, 0}; // red, green, blue; with BI_BITFIELDS only
+    quint32 Masks[3] = {0, 0, 0}; // red, green, blue; at 16 and 32 bits only
     qint64 PaletteStart = 0;
     qint64 PaletteEntries = 0; // as many as the depth can use
     qint64 PixelStart = 0;
@@ -168,8 +174,9 @@ void CheckEncoding(const Layout& layout)
 }
 
 // Refuses colour masks that do not describe channels of a pixel: bits that are
-// not one run, past the pixel's depth, wider than 16 bits or shared between
-// channels.
+// not one run, past the pixel's depth or shared between channels. A channel
+// may have any width from 1 to 32 bits (MaskedPixels.h widens it to 8), or
+// none at all.
 void CheckMasks(const Layout& layout)
 {
     quint32 seen = 0;
@@ -178,7 +185,7 @@ void CheckMasks(const Layout& layout)
         const quint32 low = mask & (~mask + 1); // the lowest bit set
         const bool oneRun = mask == 0 || ((mask + low) & mask) == 0;
         const bool fits = layout.BitCount == 32 || (mask >> layout.BitCount) == 0;
-        if (!oneRun || !fits || (mask != 0 && mask / low > 0xffff)) {
+        if (!oneRun || !fits) {
             ThrowUndecodable(QStringLiteral("色のマスク %1 は 1 画素 %2 ビットの色を表していません")
                                  .arg(hex)
                                  .arg(layout.BitCount));
@@ -258,6 +265,8 @@ Layout CheckHeader(const QByteArray& bytes)
             layout.Masks[i] = U32(bytes, masksAt + 4 * i);
         }
         CheckMasks(layout);
+    } else if (bitCount == 16 || bitCount == 32) {
+        std::copy_n(bitCount == 16 ? kDefaultMasks16 : kDefaultMasks32, 3, layout.Masks);
     }
     layout.PaletteStart = paletteStart;
 
@@ -378,14 +387,12 @@ QImage DecodeRle(const QByteArray& bytes, const Layout& layout)
     return image;
 }
 
-// The file header and a plain 40-byte info header for the same picture, the
-// masks that BI_BITFIELDS needs and the usable palette in 4-byte entries: what
-// the decoder reads in front of the file's own pixel data.
+// The file header and a plain 40-byte info header for the same picture and the
+// usable palette in 4-byte entries: what the decoder reads in front of the
+// file's own pixel data.
 QByteArray PlainHeaders(const QByteArray& bytes, const Layout& layout)
 {
-    const bool masks = layout.Compression == kCompressionBitfields;
-    const qint64 headBytes =
-        kFileHeaderBytes + kInfoHeaderBytes + (masks ? kMaskBytes : 0) + layout.PaletteEntries * 4;
+    const qint64 headBytes = kFileHeaderBytes + kInfoHeaderBytes + layout.PaletteEntries * 4;
     QByteArray head;
     head.reserve(static_cast<qsizetype>(headBytes));
     head.append("BM", 2);
@@ -405,11 +412,6 @@ QByteArray PlainHeaders(const QByteArray& bytes, const Layout& layout)
     Put32(head, 0);
     Put32(head, static_cast<quint32>(layout.PaletteEntries));
     Put32(head, 0); // colours important
-    if (masks) {
-        for (const quint32 mask : layout.Masks) {
-            Put32(head, mask);
-        }
-    }
     const qint64 entryBytes = PaletteEntryBytes(layout);
     for (qint64 i = 0; i < layout.PaletteEntries; ++i) {
         const qsizetype at = static_cast<qsizetype>(layout.PaletteStart + i * entryBytes);
@@ -431,7 +433,7 @@ void CompleteColourTable(QImage& image)
     }
 }
 
-// Uncompressed and BI_BITFIELDS pixels, through Qt's BMP reader.
+// Uncompressed pixels of 1, 4, 8 and 24 bits, through Qt's BMP reader.
 QImage DecodeWithQt(const QByteArray& bytes, const Layout& layout)
 {
     const QByteArray pixels = QByteArray::fromRawData(bytes.constData() + layout.PixelStart,
@@ -452,9 +454,56 @@ QImage DecodeWithQt(const QByteArray& bytes, const Layout& layout)
     return image;
 }
 
+// Refuses a picture that would show as nothing: every pixel of the
+// transparent colour (the bottom-left one), while the file's pixels differ in
+// their colour bits, as they do where channels wider than 8 bits differ only
+// below the 8 bits kept.
+void CheckSomethingShows(const QImage& image, const uchar* pixels, qint64 stride,
+                         const Layout& layout)
+{
+    const QRgb key = image.pixel(0, image.height() - 1);
+    if (!AllOfColour(image.constBits(), image.bytesPerLine(), image.width(), image.height(), key)) {
+        return;
+    }
+    const int bytesPerPixel = layout.BitCount / 8;
+    const quint32 colourBits = layout.Masks[0] | layout.Masks[1] | layout.Masks[2];
+    const quint32 first = StoredPixel(pixels, bytesPerPixel);
+    for (qint64 y = 0; y < layout.Rows; ++y) {
+        if (!SameColourBits(pixels + y * stride, layout.Width, bytesPerPixel, colourBits, first)) {
+            ThrowUndecodable(QStringLiteral(
+                "画素の色の違いが 8 ビットの色に収まらず、どの画素も透明色になります"));
+        }
+    }
+}
+
+// Pixels of 16 and 32 bits, through their colour masks.
+QImage DecodeMasked(const QByteArray& bytes, const Layout& layout)
+{
+    QImage image(static_cast<int>(layout.Width), static_cast<int>(layout.Rows),
+                 QImage::Format_RGB32);
+    if (image.isNull()) {
+        ThrowUndecodable(QStringLiteral("メモリが足りません"));
+    }
+    const PixelChannels channels{ChannelOfMask(layout.Masks[0]), ChannelOfMask(layout.Masks[1]),
+                                 ChannelOfMask(layout.Masks[2])};
+    const int bytesPerPixel = layout.BitCount / 8;
+    const qint64 stride = (layout.Width * layout.BitCount + 31) / 32 * 4;
+    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + layout.PixelStart;
+    for (qint64 y = 0; y < layout.Rows; ++y) { // in stored order
+        const qint64 row = layout.TopDown ? y : layout.Rows - 1 - y;
+        DecodeMaskedRow(pixels + y * stride, layout.Width, bytesPerPixel, channels,
+                        reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(row))));
+    }
+    CheckSomethingShows(image, pixels, stride, layout);
+    return image;
+}
+
 QImage Decode(const QByteArray& bytes, const Layout& layout)
 {
-    QImage image = layout.Rle ? DecodeRle(bytes, layout) : DecodeWithQt(bytes, layout);
+    const bool masked = layout.BitCount == 16 || layout.BitCount == 32;
+    QImage image = layout.Rle ? DecodeRle(bytes, layout)
+                   : masked   ? DecodeMasked(bytes, layout)
+                              : DecodeWithQt(bytes, layout);
     switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_Indexed8:

@@ -18,8 +18,12 @@
 // Info headers of 12 (core), 40, 52, 56, 64 (OS/2 2.x), 108 and 124 bytes are
 // read, with their colour masks; any other size is refused as damaged. Every
 // refusal names its reason in the loader's own words. RLE8 and RLE4 data is
-// decoded by the loader itself; Qt's BMP reader decodes other pixels behind a
-// plain 40-byte header that the loader writes in place of the file's own.
+// decoded by the loader itself, and so are 16- and 32-bit pixels, through
+// their colour masks (the default 5-5-5 and 8-8-8 ones without BI_BITFIELDS),
+// each channel of 1 to 32 bits widened to 8 to the full range
+// (MaskedPixels.h); Qt's BMP reader decodes 1-, 4-, 8- and 24-bit pixels
+// behind a plain 40-byte header that the loader writes in place of the
+// file's own.
 
 #include "RegularFile.h"
 
@@ -84,6 +88,8 @@ QByteArray ReadBmpFile(const QString& fileName);
 // common decoders do. Pixels that RLE data skips (moves, early ends of line
 // or of the data) get index 0, the first palette colour; pixels whose index
 // lies past the palette are opaque black.
+// A 16- or 32-bit picture that would show only its transparent colour (the
+// bottom-left one) while its pixels differ in their colour bits is refused.
 // With a budget, a picture with more pixels than it has left is refused from
 // its header, and one decoded takes its pixels from it.
 DecodedBmp DecodeBmpBytes(const QByteArray& bytes, PixelBudget* budget = nullptr);

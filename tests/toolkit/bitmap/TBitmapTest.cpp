@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -942,7 +944,8 @@ std::vector<Case> HostileCases()
                               QStringLiteral("パレットの色数 4294967295 は不正です")));
     }
 
-    // Each depth holds the same picture; 16-bit colours use 5 bits a channel.
+    // Each depth holds the same picture; 16-bit colours use 5 (or 6) bits a
+    // channel.
     cases.push_back(Loads("Depth1NoWhiteInPalette",
                           [] {
                               BmpFields f = SampleIndexed(1);
@@ -954,8 +957,9 @@ std::vector<Case> HostileCases()
     cases.push_back(Loads("Depth4", File(SampleIndexed(4)), 3, 2, kBlue, kSample));
     cases.push_back(Loads("Depth8", File(SampleIndexed(8)), 3, 2, kBlue, kSample));
     {
-        // 16-bit pixels keep the top 5 (or 6) bits of a channel and read back
-        // with the low bits clear: white comes out as f8f8f8 (f8fcf8 for 565).
+        // 16-bit pixels keep the top 5 (or 6) bits of a channel and show them
+        // widened to the full range, as ImageMagick, PIL and Qt 6.8 read
+        // them: white (31, 63, 31) is ffffff, not f8fcf8.
         struct Layout
         {
             const char* Name;
@@ -970,15 +974,12 @@ std::vector<Case> HostileCases()
               Layout{"V5Header16Bitfields565", 3, 6, 124}}) {
             const int g = layout.GreenBits;
             std::vector<std::vector<std::uint32_t>> words;
-            Picture expected;
             for (const auto& row : kSample) {
                 words.emplace_back();
-                expected.emplace_back();
                 for (QRgb c : row) {
                     const std::uint32_t r5 = qRed(c) >> 3, gg = qGreen(c) >> (8 - g),
                                         b5 = qBlue(c) >> 3;
                     words.back().push_back(r5 << (5 + g) | gg << 5 | b5);
-                    expected.back().push_back(qRgb(int(r5 << 3), int(gg << (8 - g)), int(b5 << 3)));
                 }
             }
             BmpFields f = Sample24();
@@ -991,8 +992,131 @@ std::vector<Case> HostileCases()
                 f.Masks[2] = 0x001f;
             }
             f.Pixels = PackRows(words, 16);
-            cases.push_back(Loads(layout.Name, File(f), 3, 2, 0xff0000f8, expected));
+            cases.push_back(Loads(layout.Name, File(f), 3, 2, kBlue, kSample));
         }
+    }
+    {
+        // Every level of a 5- and a 6-bit channel, as ImageMagick 6 and 7 and
+        // Qt 6.8 read them (PIL reads 15 of the 32 and 30 of the 64 one lower,
+        // GIMP's value * 255 / 31 (or 63), rounded, differs by one at 4 and
+        // 10): grey levels 0 to 31 in 5-5-5 pixels, then the 64 greens of
+        // 5-6-5 ones, each beside red and blue at half its level.
+        const int levels5[32] = {0,   8,   16,  24,  33,  41,  49,  57,  66,  74,  82,
+                                 90,  99,  107, 115, 123, 132, 140, 148, 156, 165, 173,
+                                 181, 189, 198, 206, 214, 222, 231, 239, 247, 255};
+        const int levels6[64] = {0,   4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  44,  48,
+                                 52,  56,  60,  65,  69,  73,  77,  81,  85,  89,  93,  97,  101,
+                                 105, 109, 113, 117, 121, 125, 130, 134, 138, 142, 146, 150, 154,
+                                 158, 162, 166, 170, 174, 178, 182, 186, 190, 195, 199, 203, 207,
+                                 211, 215, 219, 223, 227, 231, 235, 239, 243, 247, 251, 255};
+        BmpFields f;
+        f.Height = 1;
+        f.BitCount = 16;
+        std::vector<std::uint32_t> words;
+        std::vector<QRgb> shown;
+        for (std::uint32_t v = 0; v < 32; ++v) {
+            words.push_back(v << 10 | v << 5 | v);
+            shown.push_back(qRgb(levels5[v], levels5[v], levels5[v]));
+        }
+        f.Width = 32;
+        f.Pixels = PackRows({words}, 16);
+        cases.push_back(Loads("Depth16EveryLevel", File(f), 32, 1, kBlack, {shown}));
+        words.clear();
+        shown.clear();
+        for (std::uint32_t v = 0; v < 64; ++v) {
+            words.push_back((v / 2) << 11 | v << 5 | v / 2);
+            shown.push_back(qRgb(levels5[v / 2], levels6[v], levels5[v / 2]));
+        }
+        f.Width = 64;
+        f.Compression = 3;
+        f.Masks[0] = 0xf800;
+        f.Masks[1] = 0x07e0;
+        f.Masks[2] = 0x001f;
+        f.Pixels = PackRows({words}, 16);
+        cases.push_back(Loads("Depth16Bitfields565EveryLevel", File(f), 64, 1, kBlack, {shown}));
+    }
+    {
+        // Channels of more than 8 bits, beside narrow ones in 16-bit pixels
+        // and beside each other in 32-bit ones, show their top 8 bits: the
+        // sample at each channel's largest value, and a middle grey at the
+        // level that ImageMagick 6 and 7, Qt 6.8 and GIMP's
+        // value * 255 / largest all read as 0x5a. Qt 6.8 and GIMP show the
+        // largest value as 255, as narrower channels do (ImageMagick as 254
+        // from 9 to 12 bits, Qt 6.4 as 0); PIL refuses these masks.
+        struct Wide
+        {
+            const char* Name;
+            int BitCount;
+            std::uint32_t Masks[3];
+        };
+        const std::map<int, std::uint32_t> middle = {
+            {9, 0xb5}, {10, 0x16a}, {12, 0x5a6}, {16, 0x5a65}, {32, 0x5a5a5a5a}};
+        for (const Wide& w :
+             {Wide{"Depth16Bitfields9BitRed", 16, {0xff80, 0x0078, 0x0007}},
+              Wide{"Depth16Bitfields10BitRed", 16, {0xffc0, 0x0038, 0x0007}},
+              Wide{"Depth16Bitfields12BitRed", 16, {0xfff0, 0x000c, 0x0003}},
+              Wide{"Depth16Bitfields16BitRed", 16, {0xffff, 0, 0}},
+              Wide{"Depth32Bitfields9Bit", 32, {0x07fc0000, 0x0003fe00, 0x000001ff}},
+              Wide{"Depth32Bitfields10Bit", 32, {0x3ff00000, 0x000ffc00, 0x000003ff}},
+              Wide{"Depth32Bitfields12Bit", 32, {0xfff00000, 0x000fff00, 0x000000ff}},
+              Wide{"Depth32Bitfields16Bit", 32, {0xffff0000, 0x0000ff00, 0x000000ff}},
+              Wide{"Depth32Bitfields32BitRed", 32, {0xffffffff, 0, 0}}}) {
+            const QRgb grey = 0xff5a5a5a;
+            const Picture picture = {{kRed, grey, kWhite}, {kBlue, kRed, kBlue}};
+            std::vector<std::vector<std::uint32_t>> words;
+            Picture shown;
+            for (const auto& row : picture) {
+                words.emplace_back();
+                shown.emplace_back();
+                std::uint32_t word = 0;
+                int levels[3] = {0, 0, 0};
+                for (const QRgb c : row) {
+                    const int wanted[3] = {qRed(c), qGreen(c), qBlue(c)};
+                    word = 0;
+                    for (int i = 0; i < 3; ++i) {
+                        const std::uint32_t mask = w.Masks[i];
+                        const int shift = mask == 0 ? 0 : std::countr_zero(mask);
+                        const auto found = middle.find(std::popcount(mask));
+                        const bool isMiddle = wanted[i] == 0x5a && found != middle.end();
+                        const std::uint32_t value = wanted[i] == 0xff ? mask >> shift
+                                                    : isMiddle        ? found->second
+                                                                      : 0;
+                        word |= value << shift;
+                        levels[i] = mask == 0 ? 0 : wanted[i] == 0xff ? 0xff : isMiddle ? 0x5a : 0;
+                    }
+                    words.back().push_back(word);
+                    shown.back().push_back(qRgb(levels[0], levels[1], levels[2]));
+                }
+            }
+            BmpFields f;
+            f.Width = 3;
+            f.Height = 2;
+            f.BitCount = static_cast<std::uint16_t>(w.BitCount);
+            f.Compression = 3;
+            std::copy(std::begin(w.Masks), std::end(w.Masks), f.Masks);
+            f.Pixels = PackRows(words, w.BitCount);
+            cases.push_back(Loads(w.Name, File(f), 3, 2, shown[1][0], shown));
+        }
+        // Pixels that differ only below a channel's top 8 bits show alike, here
+        // all as the transparent colour: a sprite that would show nothing.
+        BmpFields f;
+        f.Width = 2;
+        f.Height = 1;
+        f.BitCount = 32;
+        f.Compression = 3;
+        f.Masks[0] = 0x3ff00000;
+        f.Masks[1] = 0x000ffc00;
+        f.Masks[2] = 0x000003ff;
+        f.Pixels = PackRows({{0x00000001, 0x00100402}}, 32);
+        cases.push_back(Fails(
+            "Depth32Bitfields10BitDifferingOnlyInTheLowBits", File(f), Outcome::Undecodable,
+            QStringLiteral("画素の色の違いが 8 ビットの色に収まらず、どの画素も透明色になります")));
+        // Pixels whose difference lies in bits no channel holds are one
+        // colour in the file too, and load as such.
+        f.Masks[2] = 0x000003fc;
+        f.Pixels = PackRows({{0x00000001, 0x00000002}}, 32);
+        cases.push_back(Loads("Depth32BitfieldsOneColourBesideNoiseBits", File(f), 2, 1, kBlack,
+                              {{kBlack, kBlack}}));
     }
     cases.push_back(Loads("Depth24", File(Sample24()), 3, 2, kBlue, kSample));
     {
@@ -1065,9 +1189,10 @@ std::vector<Case> HostileCases()
         cases.push_back(Fails("Header" + version + "CutShort",
                               File(WriteBmp(f).left(14 + infoSize - 1)), Outcome::Undecodable,
                               QStringLiteral("情報ヘッダーが途中で切れています")));
+        // A channel may take all 32 bits, but not beside other channels.
         f.Masks[1] = 0xffffffff;
         cases.push_back(Fails("Header" + version + "MaskAllOnes", File(f), Outcome::Undecodable,
-                              QStringLiteral("色のマスク 0xffffffff は")));
+                              QStringLiteral("色のマスク 0xffffffff がほかの色と重なっています")));
     }
     {
         BmpFields f = Sample24();
