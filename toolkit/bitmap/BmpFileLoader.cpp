@@ -2,6 +2,7 @@
 
 #include "BitmapErrors.h"
 #include "JoinedBuffer.h"
+#include "LocaleText.h"
 #include "MaskedPixels.h"
 #include "RegularFile.h"
 #include "RlePixels.h"
@@ -42,21 +43,10 @@ constexpr QRgb kOpaqueBlack = 0xff000000u;
 constexpr quint32 kDefaultMasks16[3] = {0x7c00, 0x03e0, 0x001f};
 constexpr quint32 kDefaultMasks32[3] = {0x00ff0000, 0x0000ff00, 0x000000ff};
 
-// The system's text without a closing full stop or trailing white space, so
-// that it reads inside our sentence.
-QString TrimmedSystemText(QString text)
-{
-    while (!text.isEmpty() &&
-           (text.back().isSpace() || text.back() == u'.' || text.back() == u'\u3002')) {
-        text.chop(1);
-    }
-    return text;
-}
-
 [[noreturn]] void ThrowOpenError(const QString& path, const QString& systemText)
 {
-    throw EFOpenError(QStringLiteral("ファイル \"%1\". %2 は開けません")
-                          .arg(path, TrimmedSystemText(systemText)));
+    throw EFOpenError(
+        QStringLiteral("ファイル \"%1\". %2 は開けません").arg(path, WithinSentence(systemText)));
 }
 
 [[noreturn]] void ThrowUndecodable(const QString& reason)

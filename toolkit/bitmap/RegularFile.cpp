@@ -3,6 +3,8 @@
 
 #include "RegularFile.h"
 
+#include "ShownName.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
@@ -324,48 +326,3 @@ qint64 RegularFile::Read(char* into, qint64 count)
 }
 
 #endif
-
-QString ShownName(const QByteArray& bytes)
-{
-    QString shown;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    while (at < size) {
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        const unsigned char lead = p[at];
-        qsizetype length = lead < 0x80                   ? 1
-                           : lead >= 0xc2 && lead < 0xe0 ? 2
-                           : lead >= 0xe0 && lead < 0xf0 ? 3
-                           : lead >= 0xf0 && lead < 0xf5 ? 4
-                                                         : 0;
-        if (length > 1) {
-            if (at + length > size) {
-                length = 0;
-            }
-            for (qsizetype i = 1; i < length; ++i) {
-                if ((p[at + i] & 0xc0) != 0x80) {
-                    length = 0;
-                    break;
-                }
-            }
-            // Overlong forms, surrogates and values past U+10FFFF.
-            if (length == 3 &&
-                ((lead == 0xe0 && p[at + 1] < 0xa0) || (lead == 0xed && p[at + 1] >= 0xa0))) {
-                length = 0;
-            }
-            if (length == 4 &&
-                ((lead == 0xf0 && p[at + 1] < 0x90) || (lead == 0xf4 && p[at + 1] >= 0x90))) {
-                length = 0;
-            }
-        }
-        if (length == 0) {
-            shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper();
-            ++at;
-        } else {
-            shown += QString::fromUtf8(bytes.constData() + at, length);
-            at += length;
-        }
-    }
-    return shown;
-}

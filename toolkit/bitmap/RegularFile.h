@@ -48,7 +48,7 @@ public:
 
     // The absolute name of `name` in this folder, for a message only: the
     // folder's name as the system gives it (a deleted folder's former name),
-    // decoded as UTF-8 where it is, with each byte that is not shown as \xNN.
+    // shown as ShownName shows it.
     QString MessageName(const QString& name) const;
 
 private:
@@ -86,7 +86,3 @@ private:
 #endif
     qint64 size_ = 0;
 };
-
-// A name's bytes as text: UTF-8 where they are, \xNN for each byte that is
-// not part of a UTF-8 sequence.
-QString ShownName(const QByteArray& bytes);

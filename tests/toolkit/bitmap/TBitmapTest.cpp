@@ -684,6 +684,21 @@ std::vector<Case> FolderCases()
     std::vector<Folder> folders = {
         {"Latin1Folder", {QByteArray("caf\xe9")}, QStringLiteral("caf\\xE9")},
         {"NotUtf8Folder", {QByteArray("\xff\xfe")}, QStringLiteral("\\xFF\\xFE")},
+        // Overlong forms of '/' (two, three and four bytes) and UTF-16
+        // surrogates (the first and the last) are no UTF-8: their bytes are
+        // shown, never the characters a lenient decoder makes of them.
+        {"OverlongUtf8Folder",
+         {QByteArray("\xc0\xaf-\xe0\x80\xaf-\xf0\x80\x80\xaf")},
+         QStringLiteral("\\xC0\\xAF-\\xE0\\x80\\xAF-\\xF0\\x80\\x80\\xAF")},
+        {"SurrogateFolder",
+         {QByteArray("\xed\xa0\x80-\xed\xbf\xbf")},
+         QStringLiteral("\\xED\\xA0\\x80-\\xED\\xBF\\xBF")},
+        // The characters right beside those rules are UTF-8 and shown as
+        // such: U+0080, U+0800, U+D7FF, U+E000, U+10000, U+10FFFF.
+        {"Utf8FolderAtTheRulesEdges",
+         {QByteArray(
+             "\xc2\x80\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf")},
+         QString::fromUcs4(U"\u0080\u0800\uD7FF\uE000\U00010000\U0010FFFF")},
         {"Utf8Folder", {QByteArray("魚の絵")}, QStringLiteral("魚の絵")},
     };
     {
