@@ -6,6 +6,8 @@
 #include "FileIcon.h"
 #include "JapaneseFonts.h"
 #include "PlatformChoice.h"
+#include "QtCommandLine.h"
+#include "X11Transfer.h"
 
 #include <QFont>
 #include <QIcon>
@@ -13,32 +15,13 @@
 
 namespace {
 
-// Qt's X11 backing store shares its image with the server and, before
-// painting an area it pushed earlier, waits for the server to have read it: a
-// round trip in every step of a run, whose counter is redrawn in the same
-// place each time. The few small boxes a step changes are cheaper copied
-// through the connection. Must happen before the platform is set up; a user's
-// own setting wins.
-void CopyPixelsThroughTheConnection()
-{
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
 // The windows are laid out for Fusion's frames and margins: a desktop's
 // platform theme may not swap in another style, the user may (-style or
 // QT_STYLE_OVERRIDE).
 bool UserChoseStyle(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE"))
-        return true;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        for (const char* option : {"-style", "--style"})
-            if (argument == option || argument.startsWith(QByteArray(option) + '='))
-                return true;
-    }
-    return false;
+    return qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE") ||
+           GivesQtOption(std::vector<std::string>(argv, argv + argc), "style");
 }
 
 } // namespace
@@ -46,7 +29,7 @@ bool UserChoseStyle(int argc, char** argv)
 TApplication::Prepared TApplication::Prepare(int& argc, char** argv)
 {
     PlatformChoice::Apply(argc, argv);
-    CopyPixelsThroughTheConnection();
+    CopyPixelsThroughTheX11Connection();
     return {argc, argv, UserChoseStyle(argc, argv)};
 }
 

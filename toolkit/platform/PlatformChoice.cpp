@@ -1,5 +1,7 @@
 #include "PlatformChoice.h"
 
+#include "QtCommandLine.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -13,20 +15,12 @@ bool IsOffered(const Environment& environment, const std::string& name)
     return value.has_value() && !value->empty();
 }
 
-bool UserChoseOnCommandLine(const std::vector<std::string>& arguments)
-{
-    for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (arguments[i] == "-platform" || arguments[i] == "--platform")
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::optional<std::string> PlatformFor(const Environment& environment,
                                        const std::vector<std::string>& arguments)
 {
-    if (IsOffered(environment, "QT_QPA_PLATFORM") || UserChoseOnCommandLine(arguments))
+    if (IsOffered(environment, "QT_QPA_PLATFORM") || GivesQtOption(arguments, "platform"))
         return std::nullopt;
     if (IsOffered(environment, "DISPLAY") && IsOffered(environment, "WAYLAND_DISPLAY"))
         return "xcb;wayland";
