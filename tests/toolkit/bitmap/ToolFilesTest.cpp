@@ -3,6 +3,10 @@
 // applied. The files are written at test time by the tools themselves
 // (ImageMagick, PIL, netpbm, Qt); a row whose tool is not installed is
 // skipped, or fails where every tool is required (AQUARIUM_REQUIRE_ALL).
+// A file is judged by its pixels alone: the header size, depth and
+// compression a tool picks differ between its versions (ImageMagick 6 writes
+// a bilevel picture with a 124-byte header, 7 with a 108-byte one), so they
+// are recorded as the row's properties, not asserted.
 
 #include "BmpFileLoader.h"
 #include "BmpWriter.h"
@@ -200,9 +204,7 @@ struct Row
     // "convert", "python", "ppmtobmp" or "" for Qt in this process.
     QString Tool;
     QStringList Arguments; // {python} and {out} stand for themselves
-    int InfoSize = 40;     // what the tool is known to write
-    int BitCount = 24;
-    int Compression = 0;
+    int BitCount = 24;     // the depth asked for
     // ImageMagick requantizes a palette of its own even where the picture
     // has few enough colours: the file then holds the tool's own reading of
     // the source, which the tool decodes back as the reference.
@@ -218,12 +220,12 @@ std::vector<Row> Rows()
 {
     std::vector<Row> rows;
     auto magick = [&](std::string name, Source from, QStringList options, const QString& coder,
-                      int infoSize, int bits, int compression) {
+                      int bits) {
         QStringList arguments{QStringLiteral("source.bmp")};
         arguments += options;
         arguments.append(coder + QStringLiteral(":out.bmp"));
-        rows.push_back({"ImageMagick" + name, from, QStringLiteral("convert"), arguments, infoSize,
-                        bits, compression, bits != 24 && bits != 1});
+        rows.push_back({"ImageMagick" + name, from, QStringLiteral("convert"), arguments, bits,
+                        bits != 24 && bits != 1});
     };
     const QStringList truecolour{QStringLiteral("-type"), QStringLiteral("truecolor")};
     const QStringList palette{QStringLiteral("-type"), QStringLiteral("palette")};
@@ -231,28 +233,34 @@ std::vector<Row> Rows()
                                    QStringLiteral("-compress"), QStringLiteral("none")};
     // BMP2: the 12-byte OS/2 1.x header; BMP3: the 40-byte header, with
     // RLE8 chosen by ImageMagick itself for 8-bit palettes; BMP: the V5
-    // header (ImageMagick 6 has no coder named BMP4).
+    // header, or V4 where ImageMagick 7 sees no use for V5 (ImageMagick 6
+    // has no coder named BMP4).
     struct Coder
     {
         const char* Name;
         const char* Coder;
-        int InfoSize;
         bool Rle;
     };
-    for (const Coder& c : {Coder{"Bmp2", "BMP2", 12, false}, Coder{"Bmp3", "BMP3", 40, true},
-                           Coder{"BmpV5", "BMP", 124, true}}) {
+    for (const Coder& c :
+         {Coder{"Bmp2", "BMP2", false}, Coder{"Bmp3", "BMP3", true}, Coder{"BmpV5", "BMP", true}}) {
         const QString coder = QString::fromLatin1(c.Coder);
         const std::string name = c.Name;
-        magick(name + "TrueColour", Source::TrueColour, truecolour, coder, c.InfoSize, 24, 0);
+        magick(name + "TrueColour", Source::TrueColour, truecolour, coder, 24);
         if (c.Rle) {
-            magick(name + "Palette8Rle", Source::Colours256, palette, coder, c.InfoSize, 8, 1);
-            magick(name + "Palette8Uncompressed", Source::Colours256, uncompressed, coder,
-                   c.InfoSize, 8, 0);
+            magick(name + "Palette8Rle", Source::Colours256, palette, coder, 8);
+            magick(name + "Palette8Uncompressed", Source::Colours256, uncompressed, coder, 8);
         } else {
-            magick(name + "Palette8", Source::Colours256, palette, coder, c.InfoSize, 8, 0);
+            magick(name + "Palette8", Source::Colours256, palette, coder, 8);
         }
-        magick(name + "Palette4", Source::Colours16, palette, coder, c.InfoSize, 4, 0);
-        magick(name + "Bilevel", Source::TwoColours, palette, coder, c.InfoSize, 1, 0);
+        magick(name + "Palette4", Source::Colours16, palette, coder, 4);
+        magick(name + "Bilevel", Source::TwoColours, palette, coder, 1);
+    }
+    // 16-bit pixels behind masks, 5-6-5 and 5-5-5: the file holds the tool's
+    // own 16-bit reading of the source, shown widened to the full range.
+    for (const char* subtype : {"RGB565", "RGB555"}) {
+        magick(std::string("BmpV5") + subtype, Source::TrueColour,
+               {QStringLiteral("-define"), QStringLiteral("bmp:subtype=") + subtype},
+               QStringLiteral("BMP"), 16);
     }
 
     auto pil = [&](std::string name, Source from, const char* mode, int bits) {
@@ -262,9 +270,7 @@ std::vector<Row> Rows()
              QStringLiteral("python"),
              {QStringLiteral("-c"), QString::fromUtf8(kPilWriter), QStringLiteral("source.ppm"),
               QStringLiteral("out.bmp"), QString::fromLatin1(mode)},
-             40,
-             bits,
-             0});
+             bits});
     };
     pil("Rgb", Source::TrueColour, "RGB", 24);
     pil("Palette", Source::Colours256, "P", 8);
@@ -278,9 +284,7 @@ std::vector<Row> Rows()
              QStringLiteral("ppmtobmp"),
              {os2 ? QStringLiteral("-os2") : QStringLiteral("-windows"), QStringLiteral("-bpp"),
               QString::number(bits), QStringLiteral("source.ppm")},
-             os2 ? 12 : 40,
-             bits,
-             0});
+             bits});
     };
     for (const int bits : {24, 8, 4, 1}) {
         const Source from = bits == 24  ? Source::TrueColour
@@ -291,10 +295,10 @@ std::vector<Row> Rows()
         netpbm("Os2_" + std::to_string(bits), from, true, bits);
     }
 
-    rows.push_back({"QtRgb32", Source::TrueColour, QString(), {}, 40, 24, 0});
-    rows.push_back({"QtIndexed8", Source::Colours256, QString(), {}, 40, 8, 0});
-    rows.push_back({"QtIndexed8With16Colours", Source::Colours16, QString(), {}, 40, 4, 0});
-    rows.push_back({"QtMono", Source::TwoColours, QString(), {}, 40, 1, 0});
+    rows.push_back({"QtRgb32", Source::TrueColour, QString(), {}, 24});
+    rows.push_back({"QtIndexed8", Source::Colours256, QString(), {}, 8});
+    rows.push_back({"QtIndexed8With16Colours", Source::Colours16, QString(), {}, 4});
+    rows.push_back({"QtMono", Source::TwoColours, QString(), {}, 1});
     return rows;
 }
 
@@ -399,14 +403,16 @@ TEST_P(ToolFile, LoadsAsTheSourcePicture)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QByteArray bytes = out.readAll();
     ASSERT_GT(bytes.size(), 30);
-    // The form the row is about, as the tool wrote it.
+    // The form this version of the tool wrote, for the record; the depth
+    // decides the transparent colour.
     const auto u16 = [&](int at) {
         return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8;
     };
     const int infoSize = u16(14);
-    EXPECT_EQ(infoSize, row.InfoSize);
-    EXPECT_EQ(u16(infoSize == 12 ? 24 : 28), row.BitCount);
-    EXPECT_EQ(infoSize == 12 ? 0 : u16(30), row.Compression);
+    const int bitCount = u16(infoSize == 12 ? 24 : 28);
+    RecordProperty("info_header_bytes", infoSize);
+    RecordProperty("bits_per_pixel", bitCount);
+    RecordProperty("compression", infoSize == 12 ? 0 : u16(30));
 
     Picture shown = source;
     if (row.Requantized) {
@@ -425,7 +431,7 @@ TEST_P(ToolFile, LoadsAsTheSourcePicture)
     ASSERT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("out.bmp")));
     ASSERT_EQ(bitmap.Width(), source.Width);
     ASSERT_EQ(bitmap.Height(), source.Height);
-    const QRgb key = row.BitCount == 1 ? kWhite : shown.BottomLeft();
+    const QRgb key = bitCount == 1 ? kWhite : shown.BottomLeft();
     EXPECT_EQ(bitmap.TransparentColor(), key);
     int wrong = 0;
     for (int y = 0; y < source.Height; ++y) {
