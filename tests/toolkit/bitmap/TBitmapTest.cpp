@@ -3,6 +3,9 @@
 #include "BitmapErrors.h"
 #include "BmpFileLoader.h"
 #include "BmpWriter.h"
+#if AQUARIUM_STB_ORACLE
+#include "StbOracle.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -318,6 +321,15 @@ void Loading::Check(const Case& c)
                     << "pixel " << x << "," << y << std::hex << " stored colour " << colour;
             }
         }
+#if AQUARIUM_STB_ORACLE
+        // Whatever the row checks itself, an independent reader of the same
+        // bytes must see the same pixels wherever it reads the file.
+        QFile file(QStringLiteral("red1.bmp"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const OracleVerdict oracle = CompareWithStb(file.readAll(), bitmap);
+            EXPECT_NE(oracle.Result, OracleVerdict::Kind::Differs) << oracle.What;
+        }
+#endif
         break;
     }
     case Outcome::Empty:

@@ -11,6 +11,9 @@
 #include "BmpFileLoader.h"
 #include "BmpWriter.h"
 #include "TBitmap.h"
+#if AQUARIUM_STB_ORACLE
+#include "StbOracle.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -445,6 +448,12 @@ TEST_P(ToolFile, LoadsAsTheSourcePicture)
         }
     }
     EXPECT_EQ(wrong, 0) << "pixels unlike the source";
+#if AQUARIUM_STB_ORACLE
+    // And the same pixels as an independent reader, wherever it reads the file.
+    const OracleVerdict oracle = CompareWithStb(bytes, bitmap);
+    EXPECT_NE(oracle.Result, OracleVerdict::Kind::Differs) << oracle.What;
+    RecordProperty("oracle", oracle.Result == OracleVerdict::Kind::Same ? "same" : oracle.What);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(EverydayTools, ToolFile, ::testing::ValuesIn(Rows()),

@@ -1,10 +1,16 @@
 // Feeds arbitrary bytes to the bitmap loader. A refusal (EBitmapError) is an
 // answer; a crash, a sanitizer report, any other exception, an allocation over
 // the fuzzer's cap, a message from Qt (loading is quiet, whatever the bytes),
-// or a loaded picture that breaks TBitmap's promises is a finding.
+// or a loaded picture that breaks TBitmap's promises is a finding. Where the
+// oracle is built (stb_image found), a loaded picture whose pixels differ
+// from stb's reading of the same bytes is one too, wherever stb reads them
+// (../oracle/StbOracle.cpp lists where the two knowingly differ).
 
 #include "BitmapErrors.h"
 #include "TBitmap.h"
+#if AQUARIUM_STB_ORACLE
+#include "StbOracle.h"
+#endif
 
 #include <QByteArray>
 #include <QImage>
@@ -83,5 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckPicture(bitmap, size);
+#if AQUARIUM_STB_ORACLE
+    const OracleVerdict oracle = CompareWithStb(bytes, bitmap);
+    if (oracle.Result == OracleVerdict::Kind::Differs) {
+        std::fprintf(stderr, "bmp_fuzz: the oracle reads other pixels: %s\n", oracle.What.c_str());
+        std::abort();
+    }
+#endif
     return 0;
 }
