@@ -1,22 +1,44 @@
 // Every bitmap of the fuzzer's stored corpus (the hostile files it has kept)
 // and of its generated seeds (each form the everyday tools write) that the
-// loader accepts shows the pixels stb_image reads in it, wherever stb reads
-// the file too (oracle/StbOracle.cpp lists where the two knowingly differ).
+// loader accepts shows the pixels stb_image and PIL read in it, wherever
+// they read the file too (oracle/StbOracle.cpp and oracle/PilOracle.cpp list
+// where each knowingly differs from the loader).
 
 #include "BitmapErrors.h"
 #include "BmpFuzzSeeds.h"
+#include "PilOracle.h"
 #include "StbOracle.h"
 #include "TBitmap.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#ifndef AQUARIUM_REQUIRE_ALL
+#define AQUARIUM_REQUIRE_ALL 0
+#endif
+
 namespace {
+
+using Files = std::vector<std::pair<std::string, QByteArray>>;
+
+Files StoredCorpus()
+{
+    const QDir corpus(QStringLiteral(AQUARIUM_FUZZ_CORPUS_DIR));
+    Files files;
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+        QFile file(corpus.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            files.emplace_back(name.toStdString(), file.readAll());
+        }
+    }
+    return files;
+}
 
 struct Tally
 {
@@ -27,33 +49,13 @@ struct Tally
     std::map<std::string, int> NotCompared; // by reason
 };
 
-void Load(const std::string& name, const QByteArray& bytes, Tally& tally)
-{
-    TBitmap bitmap;
-    try {
-        bitmap.LoadFromBytes(bytes);
-    } catch (const EBitmapError&) {
-        ++tally.Refused;
-        return;
-    }
-    ++tally.Loaded;
-    const OracleVerdict verdict = CompareWithStb(bytes, bitmap);
-    if (verdict.Result == OracleVerdict::Kind::Same) {
-        ++tally.Compared;
-    } else if (verdict.Result == OracleVerdict::Kind::Differs) {
-        tally.Differences.push_back(name + ": " + verdict.What);
-    } else {
-        ++tally.NotCompared[verdict.What];
-    }
-}
-
 void Expect(const Tally& tally, int atLeastCompared)
 {
     std::string differences;
     for (const std::string& d : tally.Differences) {
         differences += "\n  " + d;
     }
-    EXPECT_TRUE(tally.Differences.empty()) << "differs from stb:" << differences;
+    EXPECT_TRUE(tally.Differences.empty()) << "differs from the oracle:" << differences;
     // The oracle must have had files to read: a change that made stb refuse
     // them all would otherwise pass unseen.
     EXPECT_GE(tally.Compared, atLeastCompared)
@@ -68,27 +70,97 @@ void Expect(const Tally& tally, int atLeastCompared)
     ::testing::Test::RecordProperty("not compared", reasons);
 }
 
-TEST(Oracle, AgreesOnTheStoredFuzzCorpus)
+using Oracle = std::function<OracleVerdict(std::size_t, const QByteArray&, const TBitmap&)>;
+
+Tally Compare(const Files& files, const Oracle& oracle)
 {
-    const QDir corpus(QStringLiteral(AQUARIUM_FUZZ_CORPUS_DIR));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    ASSERT_GT(names.size(), 50) << "no corpus at " << AQUARIUM_FUZZ_CORPUS_DIR;
     Tally tally;
-    for (const QString& name : names) {
-        QFile file(corpus.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        Load(name.toStdString(), file.readAll(), tally);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, bytes] = files[i];
+        TBitmap bitmap;
+        try {
+            bitmap.LoadFromBytes(bytes);
+        } catch (const EBitmapError&) {
+            ++tally.Refused;
+            continue;
+        }
+        ++tally.Loaded;
+        const OracleVerdict verdict = oracle(i, bytes, bitmap);
+        if (verdict.Result == OracleVerdict::Kind::Same) {
+            ++tally.Compared;
+        } else if (verdict.Result == OracleVerdict::Kind::Differs) {
+            tally.Differences.push_back(name + ": " + verdict.What);
+        } else {
+            ++tally.NotCompared[verdict.What];
+        }
     }
-    Expect(tally, 2);
+    return tally;
 }
 
-TEST(Oracle, AgreesOnEveryFormTheToolsWrite)
+Tally CompareWithStb(const Files& files)
 {
-    Tally tally;
-    for (const auto& [name, bytes] : fuzzseeds::Seeds()) {
-        Load(name, bytes, tally);
+    return Compare(files, [](std::size_t, const QByteArray& bytes, const TBitmap& bitmap) {
+        return CompareWithStb(bytes, bitmap);
+    });
+}
+
+void PilMissing()
+{
+    if (AQUARIUM_REQUIRE_ALL) {
+        FAIL() << "PIL is not installed";
     }
-    Expect(tally, 40);
+    GTEST_SKIP() << "PIL is not installed";
+}
+
+// PIL's reading of every file, in one run.
+Tally CompareWithPil(const QString& python, const Files& files)
+{
+    std::vector<QByteArray> bytes;
+    for (const auto& file : files) {
+        bytes.push_back(file.second);
+    }
+    const std::vector<PilReading> readings = ReadWithPil(python, bytes);
+    EXPECT_EQ(readings.size(), files.size()) << "PIL could not be run";
+    if (readings.size() != files.size()) {
+        return {};
+    }
+    return Compare(files, [&](std::size_t i, const QByteArray& file, const TBitmap& bitmap) {
+        return CompareWithPil(file, bitmap, readings[i]);
+    });
+}
+
+TEST(Oracle, StbAgreesOnTheStoredFuzzCorpus)
+{
+    const Files corpus = StoredCorpus();
+    ASSERT_GT(corpus.size(), 50u) << "no corpus at " << AQUARIUM_FUZZ_CORPUS_DIR;
+    Expect(CompareWithStb(corpus), 2);
+}
+
+TEST(Oracle, StbAgreesOnEveryFormTheToolsWrite)
+{
+    Expect(CompareWithStb(fuzzseeds::Seeds()), 50);
+}
+
+TEST(Oracle, PilAgreesOnTheStoredFuzzCorpus)
+{
+    const Files corpus = StoredCorpus();
+    ASSERT_GT(corpus.size(), 50u) << "no corpus at " << AQUARIUM_FUZZ_CORPUS_DIR;
+    const QString python = PythonWithPil();
+    if (python.isEmpty()) {
+        PilMissing();
+        return;
+    }
+    Expect(CompareWithPil(python, corpus), 3);
+}
+
+TEST(Oracle, PilAgreesOnEveryFormTheToolsWrite)
+{
+    const QString python = PythonWithPil();
+    if (python.isEmpty()) {
+        PilMissing();
+        return;
+    }
+    Expect(CompareWithPil(python, fuzzseeds::Seeds()), 30);
 }
 
 } // namespace

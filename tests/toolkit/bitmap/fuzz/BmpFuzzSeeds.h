@@ -131,8 +131,10 @@ inline std::vector<std::pair<std::string, QByteArray>> Seeds()
         add("rle8-header" + std::to_string(info), f);
         f = Base(4, info);
         f.Compression = 2;
-        f.Pixels = Bytes({3, 0x01, 1, 0x40, 0, 0, 1, 0x20, 0, 2, 2, 0, 1, 0x50, 0, 1});
+        f.Pixels = Bytes({3, 0x01, 1, 0x40, 0, 0, 0, 4, 0x25, 0x31, 0, 1});
         add("rle4-header" + std::to_string(info), f);
+        f.Pixels = Bytes({3, 0x01, 1, 0x40, 0, 0, 1, 0x20, 0, 2, 2, 0, 1, 0x50, 0, 1});
+        add("rle4-move-header" + std::to_string(info), f);
     }
     return seeds;
 }

@@ -1,5 +1,7 @@
 #include "StbOracle.h"
 
+#include "BmpHeader.h"
+
 #include <QImage>
 #include <QRgb>
 #include <algorithm>
@@ -47,53 +49,11 @@
 
 namespace {
 
+using oracle::Header;
+using oracle::ReadHeader;
+
 constexpr QRgb kOpaque = 0xff000000u;
 constexpr QRgb kWhite = 0xffffffffu;
-
-quint32 U16(const QByteArray& b, qsizetype at)
-{
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
-}
-
-quint32 U32(const QByteArray& b, qsizetype at)
-{
-    return U16(b, at) | U16(b, at + 2) << 16;
-}
-
-// The header fields the documented cases depend on. The loader has accepted
-// the bytes, so the header is whole and its fields are sane.
-struct Header
-{
-    qint64 InfoSize = 0;
-    qint64 Offset = 0;
-    int Width = 0;
-    int Rows = 0;
-    bool TopDown = false;
-    int BitCount = 0;
-    quint32 Compression = 0;
-    qint64 ColoursUsed = 0;
-};
-
-Header ReadHeader(const QByteArray& b)
-{
-    Header h;
-    h.Offset = U32(b, 10);
-    h.InfoSize = U32(b, 14);
-    if (h.InfoSize == 12) {
-        h.Width = int(U16(b, 18));
-        h.Rows = int(U16(b, 20));
-        h.BitCount = int(U16(b, 24));
-        return h;
-    }
-    h.Width = int(qint32(U32(b, 18)));
-    const qint32 height = qint32(U32(b, 22));
-    h.TopDown = height < 0;
-    h.Rows = h.TopDown ? -height : height;
-    h.BitCount = int(U16(b, 28));
-    h.Compression = U32(b, 30);
-    h.ColoursUsed = U32(b, 46);
-    return h;
-}
 
 OracleVerdict NotCompared(std::string why)
 {
@@ -121,14 +81,11 @@ Comparable IndexedPixelsToCompare(const QByteArray& bytes, const Header& h)
     if (h.BitCount > 8) {
         return c;
     }
-    const bool core = h.InfoSize == 12;
-    const qint64 entryBytes = core ? 3 : 4;
-    const qint64 paletteStart = 14 + h.InfoSize;
+    const bool core = h.Core();
+    const qint64 paletteStart = h.PaletteStart();
     const qint64 depthEntries = qint64{1} << h.BitCount;
-    const qint64 loaderEntries =
-        std::min(h.ColoursUsed != 0 ? h.ColoursUsed : depthEntries, depthEntries);
-    const qint64 loaderPaletteEnd =
-        paletteStart + (h.ColoursUsed != 0 ? h.ColoursUsed : depthEntries) * entryBytes;
+    const qint64 loaderEntries = h.PaletteEntries();
+    const qint64 loaderPaletteEnd = h.PaletteEnd();
     if (h.Offset < loaderPaletteEnd) {
         c.NotComparedBecause = "the data offset lies inside the palette";
         return c;
