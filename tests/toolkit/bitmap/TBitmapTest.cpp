@@ -955,6 +955,19 @@ std::vector<Case> HostileCases()
         cases.push_back(Fails("MonochromeLastRowPixelsMissing", File(mono.left(mono.size() - 4)),
                               Outcome::Undecodable,
                               QStringLiteral("画素データが途中で切れています")));
+        // At 16 bits the 3 pixels take 6 bytes of the row's 8, read by the
+        // loader itself: white and black in 5-5-5 pixels.
+        f.BitCount = 16;
+        f.Palette.clear();
+        f.Pixels = PackRows({{0x7fff, 0, 0x7fff}, {0, 0x7fff, 0x7fff}}, 16);
+        const QByteArray depth16 = WriteBmp(f);
+        cases.push_back(Loads("Depth16LastRowPaddingShortBy2",
+                              File(depth16.left(depth16.size() - 2)), 3, 2, kBlack,
+                              {{kWhite, kBlack, kWhite}, {kBlack, kWhite, kWhite}}));
+        cases.push_back(
+            Fails("Depth16LastRowPixelsShortByOne", File(depth16.left(depth16.size() - 3)),
+                  Outcome::Undecodable,
+                  QStringLiteral("画素データが途中で切れています (16 バイト中 13 バイト)")));
     }
     {
         BmpFields f = SampleIndexed(8);
