@@ -360,6 +360,13 @@ int AquariumTest::ExitStatusWithin(std::chrono::milliseconds timeout)
     return WEXITSTATUS(*status);
 }
 
+void AquariumTest::KillXServer()
+{
+    windowManager_.reset();
+    x_.reset();
+    screen_.reset();
+}
+
 namespace {
 
 std::string Describe(const std::optional<Fish>& fish)

@@ -150,6 +150,9 @@ protected:
     // Waits for the program to end and gives its exit status (-1: it did not
     // end in time or did not exit normally).
     int ExitStatusWithin(std::chrono::milliseconds timeout);
+    // Kills the X server (and the window manager, and the tests' connection
+    // to it), as a crash or the end of a session does.
+    void KillXServer();
 
     const std::filesystem::path& Folder() const { return folder_; }
     const std::vector<Sprite>& Sprites() const { return sprites_; }

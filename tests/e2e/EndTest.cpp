@@ -1,9 +1,13 @@
 // End closes the window and ends the program with status 0: clicked, or by
 // Enter once Tab has moved the focus off Start. The focus goes Start, End,
 // memo, calendar, counter, empty box; Enter in any of them but the memo
-// presses End (the default button).
+// presses End (the default button). And a run ends when its X server goes.
 
 #include "AquariumSession.h"
+
+#include <iostream>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace layout;
 
@@ -97,4 +101,40 @@ TEST_F(AquariumTest, EnterInTheMemoKeepsTheProgramRunning)
     Press(Key::Tab);
     Press(Key::Return);
     EXPECT_EQ(ExitStatusWithin(10s), 0);
+}
+
+// A run ends with its display. Idle, Qt ends the program when the X server
+// goes; killed during a run, the server takes the program with it within a
+// few steps, with the status Qt gives idle, and no core dump.
+TEST_F(AquariumTest, ARunEndsWithItsXServer)
+{
+    Pause();                    // timed before any run
+    ProgramSetup idle, running; // two programs, each in a folder of its own
+    idle.currentFolder = "idle";
+    running.currentFolder = "running";
+    ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::BareServer, idle));
+    KillXServer();
+    const std::optional<int> idleEnd = Program().WaitForExit(60s);
+    ASSERT_TRUE(idleEnd) << "idle, the program outlived its X server";
+    ASSERT_TRUE(WIFEXITED(*idleEnd)) << "idle: " << DescribeWaitStatus(*idleEnd);
+
+    ASSERT_NO_FATAL_FAILURE(StartAquarium(Desktop::BareServer, running));
+    const Picture counterBefore = GrabClient(kCounter);
+    ClickOn(kStart);
+    ASSERT_TRUE(WaitUntil(Pauses(100), [&] { return !(GrabClient(kCounter) == counterBefore); }))
+        << "Start began no run";
+    std::this_thread::sleep_for(Pauses(5));
+    KillXServer();
+    const auto killed = std::chrono::steady_clock::now();
+    const std::optional<int> during = Program().WaitForExit(Pauses(10));
+    ASSERT_TRUE(during) << "the run went on for 10 pauses after its X server went";
+    std::cout << "ended "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           killed)
+                         .count() /
+                     Pauses(1).count()
+              << " pauses after the X server was killed\n";
+    EXPECT_TRUE(WIFEXITED(*during)) << DescribeWaitStatus(*during);
+    EXPECT_EQ(DescribeWaitStatus(*during), DescribeWaitStatus(*idleEnd))
+        << "not the status Qt gives when the X server goes while the program is idle";
 }

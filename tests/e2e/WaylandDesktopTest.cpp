@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace layout;
@@ -134,4 +135,47 @@ TEST_F(WaylandDesktop, MissingSpriteOnNativeWaylandShowsTheErrorBoxBeforeTheWind
     std::this_thread::sleep_for(200ms);
     Press(Key::Return);
     ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+}
+
+// A run ends with its compositor. Idle, Qt ends the program when the
+// compositor goes; killed during a run, the compositor takes the program
+// with it within a few steps, with the status Qt gives idle, and no core
+// dump.
+TEST_F(WaylandDesktop, ARunOnNativeWaylandEndsWithItsCompositor)
+{
+    Pause();                    // timed before any run
+    ProgramSetup idle, running; // two programs, each in a folder of its own
+    idle.currentFolder = "idle";
+    running.currentFolder = "running";
+    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None));
+    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({}, idle));
+    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+    compositor_.reset();
+    const std::optional<int> idleEnd = Program().WaitForExit(60s);
+    ASSERT_TRUE(idleEnd) << "idle, the program outlived its compositor";
+    ASSERT_TRUE(WIFEXITED(*idleEnd)) << "idle: " << DescribeWaitStatus(*idleEnd);
+
+    KillXServer(); // the compositor's output: a new one comes with the next compositor
+    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None));
+    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({}, running));
+    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    const Picture before = GrabClient();
+    Press(Key::Return);
+    ASSERT_TRUE(WaitUntil(Pauses(100), [&] { return !(GrabClient() == before); }))
+        << "Enter began no run";
+    std::this_thread::sleep_for(Pauses(5));
+    compositor_.reset();
+    const auto killed = std::chrono::steady_clock::now();
+    const std::optional<int> during = Program().WaitForExit(Pauses(10));
+    ASSERT_TRUE(during) << "the run went on for 10 pauses after its compositor went";
+    std::cout << "ended "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           killed)
+                         .count() /
+                     Pauses(1).count()
+              << " pauses after the compositor was killed\n";
+    EXPECT_TRUE(WIFEXITED(*during)) << DescribeWaitStatus(*during);
+    EXPECT_EQ(DescribeWaitStatus(*during), DescribeWaitStatus(*idleEnd))
+        << "not the status Qt gives when the compositor goes while the program is idle";
 }

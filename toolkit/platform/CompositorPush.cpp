@@ -1,5 +1,6 @@
 #include "CompositorPush.h"
 
+#include "LostDisplay.h"
 #include "WindowManagerPing.h"
 
 // Wayland exists only on Unix systems other than macOS; elsewhere the push
@@ -7,6 +8,7 @@
 #if defined(__unix__)
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <dlfcn.h>
 #include <poll.h>
 #include <qpa/qplatformnativeinterface.h>
@@ -83,16 +85,25 @@ const WaylandClient& Client()
     return client;
 }
 
+// A call on the connection failed for another reason than a full buffer:
+// the compositor has gone.
+void EndIfBroken(int result)
+{
+    if (result < 0 && errno != EAGAIN)
+        LostDisplay::End("Wayland compositor");
+}
+
 } // namespace
 
 void TakeReplies()
 {
     // The same moment of each step serves the window manager's pings.
     WindowManagerPing::AnswerWaiting();
+    LostDisplay::EndIfX11Broken();
     const WaylandClient& client = Client();
     if (!client.Usable())
         return;
-    client.Flush(client.Display);
+    EndIfBroken(client.Flush(client.Display));
     // Read what the compositor has sent, without waiting for more. The own
     // queue holds nothing, so a read may always begin: Qt's events pending on
     // its queue never have to be dispatched first.
@@ -103,16 +114,16 @@ void TakeReplies()
         else
             client.CancelRead(client.Display);
     }
-    client.DispatchPending(client.Display);
+    EndIfBroken(client.DispatchPending(client.Display));
     // The answers Qt gave meanwhile (pongs) go out at once.
-    client.Flush(client.Display);
+    EndIfBroken(client.Flush(client.Display));
 }
 
 void Send()
 {
     const WaylandClient& client = Client();
     if (client.Usable())
-        client.Flush(client.Display);
+        EndIfBroken(client.Flush(client.Display));
 }
 
 } // namespace CompositorPush
