@@ -93,13 +93,16 @@ TEST_F(WaylandDesktop, UsersPlatformChoiceIsObeyed)
 
 // DISPLAY left over from an ssh login or an old session, naming no server,
 // beside a live compositor: the program comes up on Wayland instead of
-// ending because it cannot reach the X server.
+// ending because it cannot reach the X server, and says nothing of X11.
 TEST_F(WaylandDesktop, StaleDisplayBesideWaylandRunsOnWayland)
 {
     ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None));
     ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({"DISPLAY=" + DisplayOfNoServer()}));
     ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
     EXPECT_TRUE(Program().Running());
+    // X11 was never tried: Qt said nothing of its xcb platform, which would
+    // read like a broken installation.
+    EXPECT_EQ(Program().Output().find("xcb"), std::string::npos) << Program().Output();
 }
 
 // A sprite that cannot be read: on native Wayland too the error box comes

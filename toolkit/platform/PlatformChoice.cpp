@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#if defined(TOOLKIT_WITH_XCB)
+#include <xcb/xcb.h>
+#endif
+
 namespace PlatformChoice {
 
 namespace {
@@ -18,13 +22,27 @@ bool IsOffered(const Environment& environment, const std::string& name)
 } // namespace
 
 std::optional<std::string> PlatformFor(const Environment& environment,
-                                       const std::vector<std::string>& arguments)
+                                       const std::vector<std::string>& arguments,
+                                       const ServerCheck& xServerAnswers)
 {
     if (IsOffered(environment, "QT_QPA_PLATFORM") || GivesQtOption(arguments, "platform"))
         return std::nullopt;
-    if (IsOffered(environment, "DISPLAY") && IsOffered(environment, "WAYLAND_DISPLAY"))
-        return "xcb;wayland";
-    return std::nullopt;
+    if (!IsOffered(environment, "DISPLAY") || !IsOffered(environment, "WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return xServerAnswers(*environment("DISPLAY")) ? "xcb;wayland" : "wayland";
+}
+
+bool XServerAnswers(const std::string& display)
+{
+#if defined(TOOLKIT_WITH_XCB)
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection); // also a connection that failed
+    return answers;
+#else
+    (void)display;
+    return true;
+#endif
 }
 
 void Apply(int argc, char** argv)
@@ -35,7 +53,8 @@ void Apply(int argc, char** argv)
         return qgetenv(name.c_str()).toStdString();
     };
     const std::vector<std::string> arguments(argv, argv + argc);
-    if (const std::optional<std::string> platform = PlatformFor(environment, arguments))
+    if (const std::optional<std::string> platform =
+            PlatformFor(environment, arguments, &XServerAnswers))
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
 }
 

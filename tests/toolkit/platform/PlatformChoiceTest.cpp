@@ -14,6 +14,7 @@ struct Session
     std::map<std::string, std::string> variables;
     std::vector<std::string> arguments;
     std::optional<std::string> platform; // what the program asks for
+    bool xServerAnswers = true;          // at DISPLAY
 };
 
 class PlatformChoiceTable : public ::testing::TestWithParam<Session>
@@ -32,7 +33,11 @@ TEST_P(PlatformChoiceTable, ListsX11ThenWaylandOnlyWhereBothAreOfferedAndNothing
     };
     std::vector<std::string> arguments{"aquarium"};
     arguments.insert(arguments.end(), session.arguments.begin(), session.arguments.end());
-    EXPECT_EQ(PlatformChoice::PlatformFor(environment, arguments), session.platform);
+    const PlatformChoice::ServerCheck xServer = [&](const std::string& display) {
+        EXPECT_EQ(display, session.variables.at("DISPLAY")) << "the server asked for";
+        return session.xServerAnswers;
+    };
+    EXPECT_EQ(PlatformChoice::PlatformFor(environment, arguments, xServer), session.platform);
 }
 
 const Session kSessions[] = {
@@ -45,11 +50,17 @@ const Session kSessions[] = {
      {},
      "xcb;wayland"},
     // DISPLAY left over from an ssh login or an old session, naming no
-    // server: the list lets Qt go on to Wayland.
+    // server: Wayland alone, so that Qt never tries X11.
     {"StaleDisplayBesideWayland",
      {{"DISPLAY", "localhost:10.0"}, {"WAYLAND_DISPLAY", "wayland-0"}},
      {},
-     "xcb;wayland"},
+     "wayland",
+     false},
+    {"StaleDisplayBesideWaylandAndUsersChoice",
+     {{"DISPLAY", "localhost:10.0"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}},
+     {},
+     std::nullopt,
+     false},
     {"WaylandAlone", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, std::nullopt},
     {"X11Alone", {{"DISPLAY", ":0"}}, {}, std::nullopt},
     {"Nothing", {}, {}, std::nullopt},
