@@ -44,7 +44,7 @@ Rgb Compositor::Background()
 }
 
 Compositor::Compositor(XConnection& screen, const std::string& screenName, const fs::path& folder,
-                       X11 x11)
+                       X11 x11, const std::vector<std::string>& environment)
     : runtime_(folder / "wayland-runtime"), log_(folder / "weston.log")
 {
     fs::create_directories(runtime_);
@@ -64,9 +64,11 @@ Compositor::Compositor(XConnection& screen, const std::string& screenName, const
     if (x11 == X11::XWayland)
         options.arguments.push_back("--xwayland");
     options.workingDirectory = folder;
+    std::vector<std::string> variables{"DISPLAY=" + screenName,
+                                       "XDG_RUNTIME_DIR=" + runtime_.string()};
+    variables.insert(variables.end(), environment.begin(), environment.end());
     options.environment =
-        EnvironmentWith({"DISPLAY=" + screenName, "XDG_RUNTIME_DIR=" + runtime_.string()},
-                        {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_CONFIG_HOME"});
+        EnvironmentWith(variables, {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_CONFIG_HOME"});
     options.outputFile = folder / "weston.out";
     process_ = std::make_unique<ChildProcess>(options);
 
@@ -117,4 +119,9 @@ Compositor::~Compositor()
 std::string Compositor::Log() const
 {
     return ReadAll(log_);
+}
+
+std::string Compositor::Messages() const
+{
+    return process_->Output();
 }

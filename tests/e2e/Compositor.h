@@ -13,14 +13,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Compositor
 {
 public:
     enum class X11 { None, XWayland };
 
+    // `environment`: further NAME=value entries for the compositor.
     Compositor(XConnection& screen, const std::string& screenName,
-               const std::filesystem::path& folder, X11 x11);
+               const std::filesystem::path& folder, X11 x11,
+               const std::vector<std::string>& environment = {});
     ~Compositor();
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
@@ -34,6 +37,8 @@ public:
     // The desktop's background colour, which no window of the program shows.
     static Rgb Background();
     std::string Log() const;
+    // What it wrote to its standard output and error.
+    std::string Messages() const;
 
 private:
     std::unique_ptr<ChildProcess> process_;

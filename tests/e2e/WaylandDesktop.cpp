@@ -56,10 +56,11 @@ Sighting Sight(const std::vector<Frame>& frames)
     return sighting;
 }
 
-void WaylandDesktop::StartCompositor(Compositor::X11 x11)
+void WaylandDesktop::StartCompositor(Compositor::X11 x11,
+                                     const std::vector<std::string>& environment)
 {
     StartDesktop(Desktop::BareServer);
-    compositor_ = std::make_unique<Compositor>(X(), DisplayName(), Folder(), x11);
+    compositor_ = std::make_unique<Compositor>(X(), DisplayName(), Folder(), x11, environment);
     if (compositor_->XWaylandDisplay())
         xwayland_ = std::make_unique<XConnection>(*compositor_->XWaylandDisplay());
 }

@@ -29,7 +29,8 @@ Sighting Sight(const std::vector<Frame>& frames);
 class WaylandDesktop : public AquariumTest
 {
 protected:
-    void StartCompositor(Compositor::X11 x11);
+    // `environment`: further NAME=value entries for the compositor.
+    void StartCompositor(Compositor::X11 x11, const std::vector<std::string>& environment = {});
     // The program with the variables of a Wayland session: WAYLAND_DISPLAY,
     // DISPLAY where XWayland runs, and what the test adds.
     void StartProgramOnDesktop(std::vector<std::string> extra = {}, ProgramSetup setup = {});

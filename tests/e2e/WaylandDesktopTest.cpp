@@ -4,11 +4,17 @@
 
 #include "WaylandDesktop.h"
 
+#include "WaylandLog.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace layout;
 
@@ -181,4 +187,106 @@ TEST_F(WaylandDesktop, ARunOnNativeWaylandEndsWithItsCompositor)
     EXPECT_TRUE(WIFEXITED(*during)) << DescribeWaitStatus(*during);
     EXPECT_EQ(DescribeWaitStatus(*during), DescribeWaitStatus(*idleEnd))
         << "not the status Qt gives when the compositor goes while the program is idle";
+}
+
+namespace {
+
+// A commit of the window's picture during a run, from the program's log.
+struct StepCommit
+{
+    WireMessage commit;
+    std::vector<std::string> damage; // the rectangles' arguments
+};
+
+// The commits that show a step: those whose damage holds the counter's box
+// (a step changes the counter; nothing else does), and every commit of the
+// same surface between the first and the last of them.
+std::vector<StepCommit> StepCommits(const std::vector<WireMessage>& program)
+{
+    const std::string counterBox =
+        std::to_string(kCounter.width) + ", " + std::to_string(kCounter.height);
+    std::vector<StepCommit> commits;
+    std::vector<std::string> damage;
+    for (const WireMessage& message : program) {
+        if (!message.sent)
+            continue;
+        if (message.name == "damage_buffer" || message.name == "damage")
+            damage.push_back(message.arguments);
+        if (message.name != "commit")
+            continue;
+        commits.push_back({message, std::exchange(damage, {})});
+    }
+    auto holdsCounter = [&](const StepCommit& c) {
+        return std::any_of(c.damage.begin(), c.damage.end(), [&](const std::string& box) {
+            return box.size() >= counterBox.size() &&
+                   box.compare(box.size() - counterBox.size(), counterBox.size(), counterBox) == 0;
+        });
+    };
+    const auto first = std::find_if(commits.begin(), commits.end(), holdsCounter);
+    if (first == commits.end())
+        return {};
+    const auto last = std::find_if(commits.rbegin(), commits.rend(), holdsCounter).base();
+    std::vector<StepCommit> steps;
+    for (auto c = first; c != last; ++c)
+        if (c->commit.object == first->commit.object)
+            steps.push_back(*c);
+    return steps;
+}
+
+} // namespace
+
+// On native Wayland each step reaches the compositor as one commit that
+// holds both the counter and the fish, sent as soon as it is drawn, before
+// the step's pause: the compositor reads each within a small part of a
+// pause of the program's queueing it (both logs stamp from the same clock).
+TEST_F(WaylandDesktop, EachStepOnNativeWaylandIsOneCommitSentBeforeThePause)
+{
+    const double pause = Pause().count() / 1000.0; // in milliseconds
+    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::None, {"WAYLAND_DEBUG=server"}));
+    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop({"WAYLAND_DEBUG=client"}));
+    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    const Picture before = GrabClient();
+    Press(Key::Return);
+    ASSERT_TRUE(WaitUntil(Pauses(100), [&] { return !(GrabClient() == before); }))
+        << "Enter began no run";
+    std::this_thread::sleep_for(Pauses(40));
+
+    std::vector<StepCommit> steps = StepCommits(ReadWaylandLog(Program().Output()));
+    const std::vector<WireMessage> compositor = ReadWaylandLog(compositor_->Messages());
+    // The last one or two may not have reached the compositor's log yet.
+    if (steps.size() > 2)
+        steps.resize(steps.size() - 2);
+    ASSERT_GE(steps.size(), 10u) << "steps committed in 40 pauses";
+    int late = 0, apart = 0, alone = 0;
+    double latest = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const WireMessage& commit = steps[i].commit;
+        // The counter and the fish in the same commit: two rectangles at
+        // least (three where the fish wraps).
+        alone += steps[i].damage.size() < 2 ? 1 : 0;
+        if (i > 0 &&
+            MillisecondsBetween(steps[i - 1].commit.milliseconds, commit.milliseconds) < pause / 2)
+            ++apart;
+        // The compositor's first reading of this surface's commit since.
+        std::optional<double> read;
+        for (const WireMessage& m : compositor)
+            if (!m.sent && m.name == "commit" && m.object == commit.object &&
+                MillisecondsBetween(commit.milliseconds, m.milliseconds) >= 0) {
+                read = MillisecondsBetween(commit.milliseconds, m.milliseconds);
+                break;
+            }
+        if (!read || *read > pause / 2)
+            ++late;
+        latest = std::max(latest, read.value_or(pause * 100));
+    }
+    std::cout << steps.size() << " step commits; the latest read " << latest / pause
+              << " pauses after it was queued\n";
+    EXPECT_EQ(alone, 0) << "commits that hold the counter or the fish alone";
+    EXPECT_EQ(apart, 0) << "steps handed over in two commits less than half a pause apart";
+    // A busy machine may keep the compositor from reading one now and then;
+    // a commit left waiting for the next step is late every time.
+    EXPECT_LE(late * 5, int(steps.size()))
+        << late << " commits of " << steps.size()
+        << " reached the compositor half a pause or more after they were queued";
 }
