@@ -14,7 +14,7 @@ struct WireMessage
 {
     double milliseconds = 0; // the stamp, which wraps (see MillisecondsBetween)
     bool sent = false;       // written by the logging side
-    std::string object;      // "wl_surface@16"
+    std::string object;      // "wl_surface@16", however the version writes it
     std::string name;        // "commit"
     std::string arguments;   // as logged, between the parentheses
 };

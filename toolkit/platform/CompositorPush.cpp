@@ -90,7 +90,7 @@ const WaylandClient& Client()
 void EndIfBroken(int result)
 {
     if (result < 0 && errno != EAGAIN)
-        LostDisplay::End("Wayland compositor");
+        LostDisplay::EndOnWayland();
 }
 
 } // namespace

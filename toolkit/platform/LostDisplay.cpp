@@ -1,9 +1,13 @@
 #include "LostDisplay.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 #include <QtGui/qtguiglobal.h>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
 #include <QtGui/private/qtx11extras_p.h>
 #include <xcb/xcb.h>
@@ -11,9 +15,19 @@
 
 namespace LostDisplay {
 
-// The status Qt's X11 and Wayland platforms exit with when their connection
-// breaks while the event loop runs (tried on Qt 6.4 and 6.8).
-constexpr int kQtsStatusForABrokenConnection = 1;
+namespace {
+
+// The status Qt's X11 platform exits with when its connection breaks while
+// the event loop runs (Qt 6.4 and 6.8 alike).
+constexpr int kQtsStatusForABrokenX11Connection = 1;
+
+[[noreturn]] void End(const char* windowSystem, int status)
+{
+    qWarning("The connection to the %s broke during a run; ending.", windowSystem);
+    std::exit(status);
+}
+
+} // namespace
 
 void EndIfX11Broken()
 {
@@ -22,14 +36,23 @@ void EndIfX11Broken()
         return;
     xcb_connection_t* connection = QX11Info::connection();
     if (connection != nullptr && xcb_connection_has_error(connection) != 0)
-        End("X server");
+        End("X server", kQtsStatusForABrokenX11Connection);
 #endif
 }
 
-void End(const char* windowSystem)
+void EndOnWayland()
 {
-    qWarning("The connection to the %s broke during a run; ending.", windowSystem);
-    std::exit(kQtsStatusForABrokenConnection);
+    // Qt's Wayland platform learns of a broken connection on its reading
+    // thread and hands it to this one as a queued call, which ends the
+    // program Qt's own way (its message and status). The event loop would
+    // deliver that call after the run; it is delivered now, once the reading
+    // thread has come to post it.
+    for (int tries = 0; tries < 100; ++tries) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // A Qt that went on: the same status as it gives on X11.
+    End("Wayland compositor", kQtsStatusForABrokenX11Connection);
 }
 
 } // namespace LostDisplay
