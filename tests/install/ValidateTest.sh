@@ -26,6 +26,25 @@ trap 'exit 1' INT TERM HUP
     exit 1
 }
 
+# AppStream before 1.0 (Debian 12's 0.16) predates the <developer> element
+# (1.0 wants it, and calls the older <developer_name> deprecated), so its
+# --strict validator reports that one element as an unknown tag; that remark
+# alone is let pass there. Every other remark of either release fails.
+appstream_major=$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9]*\)\..*/\1/p')
+strict_validate()
+{
+    log=$1
+    shift
+    if appstreamcli "$@" >"$log" 2>&1; then
+        return 0
+    fi
+    [ "${appstream_major:-1}" -eq 0 ] || return 1
+    # Fails unless a remark was made and each is the <developer> one.
+    # (validate-tree indents its remarks under the file's name.)
+    grep -q '^ *[EWI]: ' "$log" &&
+        ! grep '^ *[EWI]: ' "$log" | grep -qv '^ *I: [^ ]*: unknown-tag developer$'
+}
+
 failures=0
 entry="$scratch/usr/share/applications/aquarium.desktop"
 if ! remarks=$(desktop-file-validate "$entry" 2>&1) || [ -n "$remarks" ]; then
@@ -40,14 +59,14 @@ if [ -z "$metainfo" ]; then
     failures=$((failures + 1))
 fi
 for file in $metainfo; do
-    if ! appstreamcli validate --no-net --strict "$file" >"$scratch/metainfo.log" 2>&1; then
+    if ! strict_validate "$scratch/metainfo.log" validate --no-net --strict "$file"; then
         echo "FAIL: appstreamcli validate $file:" >&2
         cat "$scratch/metainfo.log" >&2
         failures=$((failures + 1))
     fi
 done
 # The whole tree: the metainfo's launchable desktop entry and its icon.
-if ! appstreamcli validate-tree --no-net --strict "$scratch" >"$scratch/tree.log" 2>&1; then
+if ! strict_validate "$scratch/tree.log" validate-tree --no-net --strict "$scratch"; then
     echo "FAIL: appstreamcli validate-tree:" >&2
     cat "$scratch/tree.log" >&2
     failures=$((failures + 1))
