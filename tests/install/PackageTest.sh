@@ -46,8 +46,10 @@ field Maintainer | grep -q '^[^<]*[^ <][^<]* <[^@>]*@[^>]*>$' ||
 [ -n "$(field Section)" ] || x_fail "no Section"
 [ "$(field Description | wc -l)" -ge 2 ] || x_fail "no long Description: $(field Description)"
 depends=$(field Depends)
+# Debian 13 (and Ubuntu 24.04) renamed the libraries whose ABI changed with
+# the 64-bit time_t (libqt6core6t64): either name is the same library.
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
-    echo ", $depends," | grep -q ", ${library}[ ,]" ||
+    echo ", $depends," | grep -q -e ", ${library}[ ,]" -e ", ${library}t64[ ,]" ||
         x_fail "Depends lacks $library: $depends"
 done
 echo "Depends: $depends"
