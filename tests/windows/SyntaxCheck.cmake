@@ -13,6 +13,18 @@ foreach(folder IN LISTS folders)
     list(APPEND flags "-I${folder}")
   endif()
 endforeach()
+# Qt's qwindowdefs.h includes QtGui/qwindowdefs_win.h on Windows, which a Qt
+# for Linux need not ship (Debian 13's does not): where the Qt headers lack
+# it, a stand-in of ours declares the handle types it would.
+set(qt_has_windows_defs FALSE)
+foreach(folder IN LISTS folders)
+  if(EXISTS "${folder}/QtGui/qwindowdefs_win.h")
+    set(qt_has_windows_defs TRUE)
+  endif()
+endforeach()
+if(NOT qt_has_windows_defs)
+  list(APPEND flags "-I${CMAKE_CURRENT_LIST_DIR}/qt-stand-in")
+endif()
 set(failed "")
 foreach(source IN LISTS SOURCES)
   execute_process(COMMAND "${COMPILER}" ${flags} "${source}"
