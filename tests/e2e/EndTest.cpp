@@ -126,8 +126,8 @@ TEST_F(AquariumTest, ARunEndsWithItsXServer)
     std::this_thread::sleep_for(Pauses(5));
     KillXServer();
     const auto killed = std::chrono::steady_clock::now();
-    const std::optional<int> during = Program().WaitForExit(Pauses(10));
-    ASSERT_TRUE(during) << "the run went on for 10 pauses after its X server went";
+    const std::optional<int> during = Program().WaitForExit(Pauses(5));
+    ASSERT_TRUE(during) << "the run went on for 5 pauses after its X server went";
     std::cout << "ended "
               << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                            killed)

@@ -149,7 +149,8 @@ TEST_F(WaylandDesktop, MissingSpriteOnNativeWaylandShowsTheErrorBoxBeforeTheWind
 // A run ends with its compositor. Idle, Qt ends the program when the
 // compositor goes; killed during a run, the compositor takes the program
 // with it within a few steps, with the status Qt gives idle, and no core
-// dump.
+// dump. (Left to itself during a run, Qt 6.8 ends the program only once no
+// buffer is left free to paint the step in, some seven pauses later.)
 TEST_F(WaylandDesktop, ARunOnNativeWaylandEndsWithItsCompositor)
 {
     Pause();                    // timed before any run
@@ -176,8 +177,8 @@ TEST_F(WaylandDesktop, ARunOnNativeWaylandEndsWithItsCompositor)
     std::this_thread::sleep_for(Pauses(5));
     compositor_.reset();
     const auto killed = std::chrono::steady_clock::now();
-    const std::optional<int> during = Program().WaitForExit(Pauses(10));
-    ASSERT_TRUE(during) << "the run went on for 10 pauses after its compositor went";
+    const std::optional<int> during = Program().WaitForExit(Pauses(5));
+    ASSERT_TRUE(during) << "the run went on for 5 pauses after its compositor went";
     std::cout << "ended "
               << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                            killed)
