@@ -150,7 +150,7 @@ TEST_F(WaylandDesktop, MissingSpriteOnNativeWaylandShowsTheErrorBoxBeforeTheWind
 // compositor goes; killed during a run, the compositor takes the program
 // with it within a few steps, with the status Qt gives idle, and no core
 // dump. (Left to itself during a run, Qt 6.8 ends the program only once no
-// buffer is left free to paint the step in, some seven pauses later.)
+// buffer is left free to paint a step in, four or five pauses on.)
 TEST_F(WaylandDesktop, ARunOnNativeWaylandEndsWithItsCompositor)
 {
     Pause();                    // timed before any run
