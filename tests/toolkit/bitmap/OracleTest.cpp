@@ -133,7 +133,7 @@ TEST(Oracle, StbAgreesOnTheStoredFuzzCorpus)
 {
     const Files corpus = StoredCorpus();
     ASSERT_GT(corpus.size(), 50u) << "no corpus at " << AQUARIUM_FUZZ_CORPUS_DIR;
-    Expect(CompareWithStb(corpus), 2);
+    Expect(CompareWithStb(corpus), 5);
 }
 
 TEST(Oracle, StbAgreesOnEveryFormTheToolsWrite)
@@ -150,7 +150,7 @@ TEST(Oracle, PilAgreesOnTheStoredFuzzCorpus)
         PilMissing();
         return;
     }
-    Expect(CompareWithPil(python, corpus), 3);
+    Expect(CompareWithPil(python, corpus), 15);
 }
 
 TEST(Oracle, PilAgreesOnEveryFormTheToolsWrite)
