@@ -23,7 +23,8 @@ struct PixelChannel
     int DropBits = 0;   // low bits of that product below the 8 kept
 };
 
-// The channel of a mask that is one run of bits, or 0 (always 0).
+// The channel of a mask that is one run of bits; mask 0 is a channel that
+// always reads 0.
 PixelChannel ChannelOfMask(quint32 mask);
 
 // The 8-bit level of the channel in a pixel.
