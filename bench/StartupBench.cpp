@@ -1,7 +1,7 @@
 // Start-up to the first painted frame and peak resident memory of whole
 // programs, watched from outside through the X server named in DISPLAY.
 //
-//   startup_bench [--runs N] [--folder DIR] NAME=PROGRAM...
+//   startup_bench [--runs N] [--folder DIR] [--reference NAME] NAME=PROGRAM...
 //
 // Each run starts PROGRAM in DIR (where the program finds its sprites), waits
 // for its top-level window to be mapped, then reads the screen back until the
@@ -16,7 +16,13 @@
 // the environment, FONTCONFIG_FILE among it.
 //
 // Prints "NAME_first_frame_ms", "NAME_map_ms" and "NAME_peak_rss_kib" lines
-// (medians) on standard output, every run on standard error.
+// (medians) on standard output, every run on standard error. With a
+// reference, the runs are also taken in rounds of kRunsPerRound (every
+// program runs once in each run), and for every other program the ratio of
+// its first frame to the reference's and its extra peak memory are worked
+// out round by round from the round's medians: "NAME_over_REF_first_frame"
+// and "NAME_extra_rss_kib", each the median over the rounds, with "_min" and
+// "_max" for the smallest and largest.
 
 #include "BenchSamples.h"
 
@@ -52,6 +58,7 @@ constexpr double kUnpaintedShare = 0.005;
 constexpr auto kIdleBeforeClose = std::chrono::milliseconds(300);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr auto kExitTimeout = std::chrono::seconds(10);
+constexpr int kRunsPerRound = 3;
 
 struct Program
 {
@@ -280,6 +287,7 @@ int main(int argc, char* argv[])
 {
     int runs = 9;
     std::string folder;
+    std::string reference;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -287,16 +295,20 @@ int main(int argc, char* argv[])
             runs = std::atoi(argv[++i]);
         } else if (argument == "--folder" && i + 1 < argc) {
             folder = argv[++i];
+        } else if (argument == "--reference" && i + 1 < argc) {
+            reference = argv[++i];
         } else if (const auto equals = argument.find('='); equals != std::string::npos) {
             programs.push_back({argument.substr(0, equals), argument.substr(equals + 1)});
         } else {
             std::fprintf(stderr,
-                         "usage: startup_bench [--runs N] [--folder DIR] NAME=PROGRAM...\n");
+                         "usage: startup_bench [--runs N] [--folder DIR] [--reference NAME] "
+                         "NAME=PROGRAM...\n");
             return 2;
         }
     }
     if (programs.empty() || runs < 1) {
-        std::fprintf(stderr, "usage: startup_bench [--runs N] [--folder DIR] NAME=PROGRAM...\n");
+        std::fprintf(stderr, "usage: startup_bench [--runs N] [--folder DIR] [--reference NAME] "
+                             "NAME=PROGRAM...\n");
         return 2;
     }
     XScreenWatch screen;
@@ -328,6 +340,38 @@ int main(int argc, char* argv[])
         std::printf("%s_map_ms %.2f\n", program.name.c_str(), Summarize(program.mapMs).median);
         std::printf("%s_peak_rss_kib %.0f\n", program.name.c_str(),
                     Summarize(program.peakRssKib).median);
+    }
+    const Program* floor = nullptr;
+    for (const Program& program : programs)
+        if (program.name == reference)
+            floor = &program;
+    if (floor == nullptr)
+        return 0;
+    // The median of runs [first, first + kRunsPerRound) of one figure.
+    const auto roundMedian = [](const std::vector<double>& runs, std::size_t first) {
+        return Summarize(
+                   std::vector<double>(runs.begin() + static_cast<long>(first),
+                                       runs.begin() + static_cast<long>(first) + kRunsPerRound))
+            .median;
+    };
+    const auto print = [](const std::string& key, const std::vector<double>& values) {
+        const Summary s = Summarize(values);
+        std::printf("%s %.4f\n%s_min %.4f\n%s_max %.4f\n", key.c_str(), s.median, key.c_str(),
+                    s.min, key.c_str(), s.max);
+    };
+    for (const Program& program : programs) {
+        if (&program == floor)
+            continue;
+        std::vector<double> ratios, extras;
+        for (std::size_t first = 0; first + kRunsPerRound <= program.firstFrameMs.size();
+             first += kRunsPerRound) {
+            ratios.push_back(roundMedian(program.firstFrameMs, first) /
+                             roundMedian(floor->firstFrameMs, first));
+            extras.push_back(roundMedian(program.peakRssKib, first) -
+                             roundMedian(floor->peakRssKib, first));
+        }
+        print(program.name + "_over_" + floor->name + "_first_frame", ratios);
+        print(program.name + "_extra_rss_kib", extras);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "PaintState.h"
 
 #include <QBackingStore>
+#include <QPainter>
 #include <QWindow>
 #include <utility>
 
@@ -76,6 +77,36 @@ void Now(QWidget& control, const QRegion& area)
     buffer->beginPaint(inWindow);
     window->render(buffer->paintDevice(), inWindow.boundingRect().topLeft(), inWindow,
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    buffer->endPaint();
+    drawn.window = window;
+    drawn.area += inWindow;
+}
+
+void Paint(QWidget& control, const QRect& area, const std::function<void(QPainter&)>& draw)
+{
+    if (!control.isVisible() || area.isEmpty())
+        return;
+    QWidget* window = control.window();
+    QBackingStore* buffer = BufferReady(*window);
+    if (buffer == nullptr || !control.visibleRegion().contains(area)) {
+        Now(control, area);
+        return;
+    }
+    Batch batch;
+    Drawn& drawn = DrawnOnThisThread();
+    if (drawn.window != window)
+        HandOver(drawn);
+    const QPoint offset = control.mapTo(window, QPoint());
+    const QRect inWindow = area.translated(offset);
+    if (drawn.area.isEmpty())
+        CompositorPush::TakeReplies(); // a buffer the compositor freed is reused
+    buffer->beginPaint(inWindow);
+    {
+        QPainter painter(buffer->paintDevice());
+        painter.translate(offset);
+        painter.setClipRect(area);
+        draw(painter);
+    }
     buffer->endPaint();
     drawn.window = window;
     drawn.area += inWindow;

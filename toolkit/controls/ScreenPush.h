@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
+
+class QPainter;
 
 // The one way a control shows a change at once. Now() draws the given area
 // of the control into its window's buffer at once and hands it to the window
@@ -17,6 +20,13 @@
 namespace ScreenPush {
 
 void Now(QWidget& control, const QRegion& area);
+
+// Like Now(), for a control that knows how to draw `area` itself exactly as
+// its paint handler would: `draw` paints it straight into the window's
+// buffer, with a painter in the control's coordinates clipped to `area`, and
+// no paint event is sent. Where the window's buffer cannot be drawn into now,
+// or something covers part of `area`, it is Now() instead.
+void Paint(QWidget& control, const QRect& area, const std::function<void(QPainter&)>& draw);
 
 class Batch
 {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -204,6 +205,80 @@ private slots:
         QVERIFY2(ink.right() < written.width() - clear, qPrintable(QString::number(ink.right())));
         QVERIFY2(ink.bottom() < written.height() - TEdit::kEdgeWidth - 1,
                  qPrintable(QString::number(ink.bottom())));
+    }
+
+    // The counter's repaint draws the number alone, from glyphs it keeps: for
+    // every value a run shows, in the window's faces and sizes, it must give
+    // the very pixels the paint handler gives.
+    void drawsANumberAsThePaintHandlerDoes_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the counter's face, 12 px") << QStringLiteral("IPAPGothic") << 12;
+        QTest::newRow("the fixed-pitch face, 16 px") << QStringLiteral("IPAGothic") << 16;
+        QTest::newRow("a large size, 19 px") << QStringLiteral("IPAPGothic") << 19;
+    }
+    void drawsANumberAsThePaintHandlerDoes()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        TEdit edit;
+        edit.setPalette(DistinctPalette());
+        QFont font(family);
+        font.setPixelSize(pixels);
+        edit.setFont(font);
+        edit.resize(57, 20);
+        const QColor marker(255, 0, 255);
+        for (int value = 1; value <= 1000; ++value) {
+            edit.setText(QString::number(value));
+            const QImage byHandler = edit.grab().toImage();
+            QImage byDigits = byHandler;
+            byDigits.fill(marker);
+            {
+                QPainter painter(&byDigits);
+                QVERIFY(edit.DrawNumber(painter));
+            }
+            // The edge is not drawn: the area inside it must match exactly.
+            const QRect inside = edit.rect().adjusted(TEdit::kEdgeWidth, TEdit::kEdgeWidth,
+                                                      -TEdit::kEdgeWidth, -TEdit::kEdgeWidth);
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    if (byDigits.pixel(x, y) != byHandler.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("%1: (%2, %3) is %4, not %5")
+                                             .arg(value)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(byDigits.pixelColor(x, y).name(),
+                                                  byHandler.pixelColor(x, y).name())));
+        }
+    }
+
+    // What the number alone cannot show is left to the paint handler.
+    void leavesAllButANumberAloneToThePaintHandler_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("a number") << QStringLiteral("1000") << false << true;
+        QTest::newRow("empty (a placeholder may show)") << QString() << false << false;
+        QTest::newRow("not a number") << QStringLiteral("10a") << false << false;
+        QTest::newRow("selected") << QStringLiteral("1000") << true << false;
+        QTest::newRow("too long for the box, scrolled")
+            << QStringLiteral("8888888888888888888888") << false << false;
+    }
+    void leavesAllButANumberAloneToThePaintHandler()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selected);
+        QFETCH(bool, drawn);
+        TEdit edit;
+        edit.resize(57, 20);
+        edit.setText(text);
+        if (selected)
+            edit.selectAll();
+        QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QCOMPARE(edit.DrawNumber(painter), drawn);
     }
 };
 
