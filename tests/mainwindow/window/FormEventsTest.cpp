@@ -9,6 +9,7 @@
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QExposeEvent>
 #include <QFontInfo>
@@ -378,15 +379,13 @@ TEST_F(ShownForm, RepaintInsideThePictureRunsNeitherHandler)
     EXPECT_EQ(AquariumOnScreen(*form), before);
 }
 
-// Records what the counter painted last at each draw of the step rule.
+// Records, at each draw of the step rule, what the counter held and whether
+// the window's buffer showed it there: the counter's area in the buffer
+// against the counter drawn afresh by its paint handler.
 class CounterAtEachDraw final : public RandomSource
 {
 public:
-    explicit CounterAtEachDraw(QLineEdit* counter) : counter_(counter)
-    {
-        filter_.onPaint = [this](const QRegion&) { painted_ = counter_->text(); };
-        counter_->installEventFilter(&filter_);
-    }
+    explicit CounterAtEachDraw(QLineEdit* counter) : counter_(counter) {}
     std::int32_t IntBelow(std::int32_t n) override
     {
         Record();
@@ -398,19 +397,28 @@ public:
         return engine_.Real();
     }
 
-    QStringList paintedAtDraw; // what the counter had painted
-    QStringList textAtDraw;    // what it held
+    QStringList shownAtDraw; // what the buffer showed: the text, or "" where not
+    QStringList textAtDraw;  // what the counter held
 
 private:
     void Record()
     {
-        paintedAtDraw << painted_;
-        textAtDraw << counter_->text();
+        const QString text = counter_->text();
+        textAtDraw << text;
+        QWidget* window = counter_->window();
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        if (device == nullptr || device->devType() != QInternal::Image) {
+            shownAtDraw << QString();
+            return;
+        }
+        const QRect area(counter_->mapTo(window, QPoint()), counter_->size());
+        const QImage shown =
+            static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = counter_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shownAtDraw << (shown == drawn ? text : QString());
     }
 
     QLineEdit* counter_;
-    PaintFilter filter_;
-    QString painted_;
     ClockSeededRandom engine_;
 };
 
@@ -422,7 +430,7 @@ TEST_F(ShownForm, EachStepPaintsItsNumberBeforeItDrawsFromTheStepRule)
     ASSERT_GE(checking.textAtDraw.size(), 1000) << "at least one draw a step";
     for (int i = 0; i < checking.textAtDraw.size(); ++i) {
         SCOPED_TRACE(checking.textAtDraw[i].toStdString());
-        ASSERT_EQ(checking.paintedAtDraw[i], checking.textAtDraw[i])
+        ASSERT_EQ(checking.shownAtDraw[i], checking.textAtDraw[i])
             << "the counter shows the step's number before the step is taken";
     }
     EXPECT_EQ(checking.textAtDraw.back(), QStringLiteral("1000"));
