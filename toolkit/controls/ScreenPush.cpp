@@ -20,6 +20,18 @@ struct Drawn
     QRegion area; // in the window's coordinates
 };
 
+DrawingWatch& Watch()
+{
+    thread_local DrawingWatch watch;
+    return watch;
+}
+
+void Watched(const QWidget& control, const QRegion& area)
+{
+    if (Watch())
+        Watch()(control, area);
+}
+
 Drawn& DrawnOnThisThread()
 {
     thread_local Drawn drawn;
@@ -50,12 +62,46 @@ QBackingStore* BufferReady(QWidget& window)
     return buffer->size() == window.size() ? buffer : nullptr;
 }
 
+// Nothing is drawn over `area` of the control: no child of it, and no
+// widget stacked above it or above one of its parents, shown over that area,
+// opaque or not.
+bool Uncovered(const QWidget& control, const QRect& area)
+{
+    for (const QObject* child : control.children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible() &&
+            static_cast<const QWidget*>(child)->geometry().intersects(area))
+            return false;
+    const QWidget* widget = &control;
+    QRect inParent = area;
+    while (!widget->isWindow()) {
+        const QWidget* parent = widget->parentWidget();
+        inParent.translate(widget->pos());
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+            const QObject* sibling = siblings[i];
+            if (sibling->isWidgetType() && static_cast<const QWidget*>(sibling)->isVisible() &&
+                !static_cast<const QWidget*>(sibling)->isWindow() &&
+                static_cast<const QWidget*>(sibling)->geometry().intersects(inParent))
+                return false;
+        }
+        inParent &= parent->rect();
+        widget = parent;
+    }
+    return true;
+}
+
 } // namespace
+
+void WatchDrawing(DrawingWatch watch)
+{
+    Watch() = std::move(watch);
+}
 
 void Now(QWidget& control, const QRegion& area)
 {
     if (!control.isVisible() || area.isEmpty())
         return;
+    Watched(control, area);
     Batch batch;
     Drawn& drawn = DrawnOnThisThread();
     QWidget* window = control.window();
@@ -88,10 +134,11 @@ void Paint(QWidget& control, const QRect& area, const std::function<void(QPainte
         return;
     QWidget* window = control.window();
     QBackingStore* buffer = BufferReady(*window);
-    if (buffer == nullptr || !control.visibleRegion().contains(area)) {
+    if (buffer == nullptr || !Uncovered(control, area)) {
         Now(control, area);
         return;
     }
+    Watched(control, area);
     Batch batch;
     Drawn& drawn = DrawnOnThisThread();
     if (drawn.window != window)

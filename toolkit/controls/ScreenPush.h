@@ -25,8 +25,15 @@ void Now(QWidget& control, const QRegion& area);
 // its paint handler would: `draw` paints it straight into the window's
 // buffer, with a painter in the control's coordinates clipped to `area`, and
 // no paint event is sent. Where the window's buffer cannot be drawn into now,
-// or something covers part of `area`, it is Now() instead.
+// or another widget (a child, a sibling above, opaque or not) is shown over
+// part of `area`, it is Now() instead.
 void Paint(QWidget& control, const QRect& area, const std::function<void(QPainter&)>& draw);
+
+// Called, where set, with every area that Now() or Paint() draws of a
+// control, in the control's coordinates, each drawing one call: what reaches
+// the window system in one piece. For tests; an empty function stops it.
+using DrawingWatch = std::function<void(const QWidget& control, const QRegion& area)>;
+void WatchDrawing(DrawingWatch watch);
 
 class Batch
 {

@@ -110,11 +110,10 @@ const TEdit::Digits& TEdit::DigitsForFont()
         return digits_; // not valid: the paint handler draws the box
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
     for (int d = 0; d < 10; ++d) {
-        digits.glyphs[d].setRawFont(raw);
-        digits.glyphs[d].setGlyphIndexes({indexes[d]});
-        digits.glyphs[d].setPositions({QPointF(0, 0)});
+        digits.glyphs[d] = indexes[d];
         digits.advances[d] = advances[d].x();
     }
+    digits.run.setRawFont(raw);
     digits.valid = true;
     digits_ = digits;
     return digits_;
@@ -144,12 +143,22 @@ bool TEdit::DrawNumber(QPainter& painter)
     painter.save();
     painter.setClipRect(digits.textClip, Qt::IntersectClip);
     painter.setPen(palette().text().color());
+    // One run of glyphs for the whole number, each placed after the one
+    // before it as the text's layout places it.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(shown.size());
+    positions.reserve(shown.size());
     QPointF at = digits.origin;
     for (const QChar c : shown) {
         const int d = c.unicode() - '0';
-        painter.drawGlyphRun(at, digits.glyphs[d]);
+        glyphs.append(digits.glyphs[d]);
+        positions.append(at);
         at.rx() += digits.advances[d];
     }
+    digits_.run.setGlyphIndexes(glyphs);
+    digits_.run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), digits_.run);
     painter.restore();
     return true;
 }

@@ -43,8 +43,9 @@ private:
         QRect textClip;  // where the paint handler lets text show
         QPointF origin;  // the baseline's start
         qreal lineWidth; // room for the text
-        QGlyphRun glyphs[10];
+        quint32 glyphs[10];
         qreal advances[10];
+        QGlyphRun run; // in the box's font; its glyphs are the number's
     };
     bool ShowsNumberAlone() const;
     bool CanDrawNumber();

@@ -75,5 +75,32 @@ void TPaintBox::Flush(const QRegion& area)
 {
     // One rectangle reaches the X server as one request, so a move shows at
     // once, never the new sprite's top band over the old sprite's bottom.
-    ScreenPush::Now(*this, area.boundingRect());
+    const QRect changed = area.boundingRect() & rect();
+    FitPictureToBox();
+    if (!OpaqueIn(changed)) {
+        // The window beneath shows through: it is drawn first.
+        ScreenPush::Now(*this, changed);
+        return;
+    }
+    // Where the picture hides everything beneath, it alone is what a repaint
+    // shows there (during a push the paint handler shows only the picture).
+    ScreenPush::Paint(*this, changed,
+                      [this](QPainter& painter) { painter.drawImage(0, 0, picture_); });
+}
+
+bool TPaintBox::OpaqueIn(const QRect& area) const
+{
+    if (area.isEmpty() || !picture_.rect().contains(area))
+        return false;
+    if (!picture_.hasAlphaChannel())
+        return true;
+    if (picture_.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }

@@ -48,6 +48,8 @@ private:
     void CanvasChanged(const QRegion& area);
     void FlushPending();
     void Flush(const QRegion& area);
+    // Every pixel of the picture in `area` is opaque.
+    bool OpaqueIn(const QRect& area) const;
 
     QImage picture_;
     TCanvas canvas_;

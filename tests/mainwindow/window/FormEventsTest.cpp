@@ -3,6 +3,7 @@
 
 #include "BmpFileLoader.h"
 #include "PlatformRandom.h"
+#include "ScreenPush.h"
 #include "ScriptedRandom.h"
 #include "TApplication.h"
 #include "TBitmap.h"
@@ -221,9 +222,15 @@ TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangle)
          QRect(0, 190, 600, 20)},
     };
     std::vector<QRegion> painted;
-    PaintFilter filter;
-    filter.onPaint = [&painted](const QRegion& area) { painted.push_back(area); };
-    form->PaintBox1->installEventFilter(&filter);
+    ScreenPush::WatchDrawing(
+        [&painted, box = form->PaintBox1](const QWidget& control, const QRegion& area) {
+            if (&control == box)
+                painted.push_back(area);
+        });
+    struct Unwatch
+    {
+        ~Unwatch() { ScreenPush::WatchDrawing({}); }
+    } unwatch;
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
         painted.clear();
