@@ -3,7 +3,6 @@
 #include "ClockSeededRandom.h"
 #include "ScriptedRandom.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,11 +15,6 @@ TFish FishAt(std::uint8_t hdir, std::uint8_t vdir, std::int32_t x, std::int32_t 
     fish.X[0] = x;
     fish.Y[0] = y;
     return fish;
-}
-
-bool SameFish(const TFish& a, const TFish& b)
-{
-    return std::memcmp(&a, &b, sizeof(TFish)) == 0;
 }
 
 } // namespace
