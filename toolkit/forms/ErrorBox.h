@@ -3,18 +3,17 @@
 #include <QString>
 #include <memory>
 
-class QFont;
 class QMessageBox;
 
 // The error box: stop icon, one OK button without an icon, `title` as
 // caption, the message with a full stop added, all in `fontFamily` (Qt's font
-// where empty). A message too wide for one line is broken into lines of even
-// length, so that the last line never holds a word's tail alone ("…は開けませ"
-// / "ん."): Qt's own wrapping fills each line to the box's width.
+// where empty), as plain text. As it is shown, the message is laid out for
+// the screen it is shown on (EvenLines): in lines as wide as Qt's message box
+// makes them (half the screen, at most 500 pixels) where the box then fits
+// the screen's height; else in the narrowest wider lines, up to the screen's
+// width, with which it does; and where even those are too many, in lines of
+// the screen's width in a scrolled area as tall as the screen allows, the OK
+// button below it on the screen. Its text stays the message: the lines joined
+// again are the message.
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& message,
                                           const QString& fontFamily);
-
-// The lines `text` is broken into, each at most `width` pixels wide in the
-// label's font, as evenly long as that many lines can be. One line where the
-// text fits.
-QString EvenLines(const QString& text, const QFont& font, int width);
