@@ -161,6 +161,9 @@ TEST_P(ErrorBoxInLocale, APathIsBrokenAfterItsSlashesInLinesOfEvenLength)
                         "ghij/klmnopqrstuv/w/sprites/old/fish/red"),
          true},
         {"sixty names of eight letters", DeepFolder(60, 8), true},
+        // Shown as written, not as markup.
+        {"names that look like markup",
+         QStringLiteral("/home/user/<b>fish</b>/<i>sprites</i>/old/<br>/new"), true},
     };
     for (const PathRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -175,6 +178,7 @@ TEST_P(ErrorBoxInLocale, APathIsBrokenAfterItsSlashesInLinesOfEvenLength)
         ASSERT_GE(lines.size(), 2);
         const std::vector<int> widths = Widths(lines, label->font());
         const int widest = *std::max_element(widths.begin(), widths.end());
+        EXPECT_LE(widest, label->contentsRect().width()) << "cut off";
         for (std::size_t i = 0; i < widths.size(); ++i)
             EXPECT_GE(widths[i] * 4, widest * 3)
                 << "uneven: \"" << lines[qsizetype(i)].toStdString() << "\"";
