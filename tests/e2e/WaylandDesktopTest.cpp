@@ -88,6 +88,38 @@ TEST_F(WaylandDesktop, BothOfferedRunsOnXWaylandAtTheStoredPlaceShowingEveryStep
     EXPECT_TRUE(Program().Running());
 }
 
+// weston's XWayland window manager frames the window inside an invisible
+// shadow, and weston 14 publishes the two together as the frame's extents
+// (38 pixels to the sides and below, 59 above; weston 10 publishes none).
+// Whichever it is, the client holds the whole form at its stored size: the
+// aquarium whole, and no scroll bar along the right or the bottom edge, which
+// show the form's own face as its top left corner does.
+TEST_F(WaylandDesktop, OnXWaylandTheClientHoldsTheWholeFormWithNoScrollBars)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCompositor(Compositor::X11::XWayland));
+    ASSERT_NO_FATAL_FAILURE(StartProgramOnDesktop());
+    // Finds the aquarium 600 x 400 on weston's output.
+    ASSERT_NO_FATAL_FAILURE(WaitForWindowOnOutput());
+    const std::optional<WindowInfo> form = FormOnXWayland();
+    ASSERT_TRUE(form) << "no window \"Form1\" on XWayland: the program did not run on X11";
+    EXPECT_EQ(form->area.width, kWindow.width) << "the client's width";
+    EXPECT_EQ(form->area.height, kWindow.height) << "the client's height";
+
+    const Rect& output = compositor_->Output();
+    const Picture screen = GrabOutput();
+    const int left = client_.x - output.x, top = client_.y - output.y;
+    const Rgb face = screen.At(left + 4, top + 4);
+    // Wider than a scroll bar, and clear of every control.
+    constexpr int kStrip = 24;
+    int notFace = 0;
+    for (int y = 0; y < kWindow.height; ++y)
+        for (int x = 0; x < kWindow.width; ++x)
+            if ((x >= kWindow.width - kStrip || y >= kWindow.height - kStrip) &&
+                screen.At(left + x, top + y) != face)
+                ++notFace;
+    EXPECT_EQ(notFace, 0) << "pixels along the right and bottom edges that are not the form's face";
+}
+
 // A platform the user chose wins over the program's preference for X11.
 TEST_F(WaylandDesktop, UsersPlatformChoiceIsObeyed)
 {

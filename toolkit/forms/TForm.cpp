@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include "FrameExtentsRule.h"
 #include "PaintState.h"
 #include "SystemColors.h"
 #include "TApplication.h"
@@ -344,7 +345,8 @@ void TForm::resizeEvent(QResizeEvent* event)
 }
 
 // The stored size includes the frame, which is known only once a window
-// manager has framed the window; without one the stored size is the client's.
+// manager has framed the window; without one, or with extents that cannot be
+// the frame, the stored size is the client's.
 void TForm::FitOuterSize()
 {
     if (outerSizeFitted_ || outerSize_.isEmpty() || windowHandle() == nullptr || !isVisible())
@@ -353,14 +355,17 @@ void TForm::FitOuterSize()
     if (!frame)
         return;
     outerSizeFitted_ = true;
-    if (DevicePixelsAreLogical(*windowHandle())) {
+    const qreal scale = FramePixelsPerLogicalPixel(*windowHandle());
+    if (!ExtentsAreAFrame(outerSize_ * scale, *frame, controlsExtent_ * scale))
+        return;
+    if (scale == 1.0) {
         resize(outerSize_.shrunkBy(*frame));
         move(outerPosition_);
         return;
     }
     // Scaled, the frame's extents may have no exact size in logical pixels:
-    // the window is placed in device pixels, once Qt has put the widget's own
-    // geometry on it (as it does when it shows a window).
+    // the window is placed in the frame's pixels, once Qt has put the
+    // widget's own geometry on it (as it does when it shows a window).
     QMetaObject::invokeMethod(
         this,
         [this, outer = QRect(outerPosition_, outerSize_), frame = *frame] {

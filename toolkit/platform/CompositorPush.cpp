@@ -11,7 +11,17 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <poll.h>
+
+// Qt 6.5 and later offer their Wayland connection publicly; before, only the
+// platform's native interface has it (a header of Qt's platform abstraction).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && defined(QT_FEATURE_wayland)
+#if QT_CONFIG(wayland)
+#define COMPOSITOR_PUSH_PUBLIC_CONNECTION
+#endif
+#endif
+#ifndef COMPOSITOR_PUSH_PUBLIC_CONNECTION
 #include <qpa/qplatformnativeinterface.h>
+#endif
 
 struct wl_display;
 struct wl_event_queue;
@@ -20,15 +30,18 @@ namespace CompositorPush {
 
 namespace {
 
-// The one place that reaches Qt's Wayland connection. Qt 6.5 and later offer
-// it as QNativeInterface::QWaylandApplication::display(); before, only the
-// platform's native interface has it.
+// The one place that reaches Qt's Wayland connection.
 wl_display* QtConnection()
 {
+#ifdef COMPOSITOR_PUSH_PUBLIC_CONNECTION
+    auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    return wayland != nullptr ? wayland->display() : nullptr;
+#else
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (native == nullptr)
         return nullptr;
     return static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+#endif
 }
 
 // The few calls of Wayland's client library that a push needs, from the copy

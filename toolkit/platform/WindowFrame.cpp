@@ -1,11 +1,25 @@
 #include "WindowFrame.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
-#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/qtguiglobal.h>
+// A window placed in device pixels has no public form: QWindow takes logical
+// ones only.
 #include <qpa/qplatformwindow.h>
 
-#ifdef TOOLKIT_WITH_XCB
+namespace {
+
+bool OnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace
+
+// The X11 part needs both Qt's xcb platform and libxcb's header: a Qt built
+// without xcb has no QX11Application, although the header may be there.
+#if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,6 +28,12 @@
 #include <xcb/xcb.h>
 
 namespace {
+
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return OnX11() && x11 != nullptr ? x11->connection() : nullptr;
+}
 
 struct FreeReply
 {
@@ -94,50 +114,77 @@ void AllowAnyDeviceSize(xcb_connection_t* connection, xcb_window_t window, const
     xcb_flush(connection);
 }
 
+void AllowAnyDeviceSize(const QWindow& window, const QSize& size)
+{
+    if (xcb_connection_t* connection = XConnection())
+        AllowAnyDeviceSize(connection, static_cast<xcb_window_t>(window.winId()), size);
+}
+
+constexpr bool kReadsExtents = true;
+
+std::optional<QMargins> PublishedExtents(const QWindow& window)
+{
+    xcb_connection_t* connection = XConnection();
+    return connection != nullptr ? PublishedExtents(connection, window) : std::nullopt;
+}
+
+} // namespace
+#else
+namespace {
+
+constexpr bool kReadsExtents = false;
+
+std::optional<QMargins> PublishedExtents(const QWindow&)
+{
+    return std::nullopt;
+}
+
+void AllowAnyDeviceSize(const QWindow&, const QSize&) {}
+
 } // namespace
 #endif
 
 std::optional<QMargins> KnownFrameMargins(const QWindow& window)
 {
-#ifdef TOOLKIT_WITH_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
-        x11->connection() != nullptr) {
-        std::optional<QMargins> margins = PublishedExtents(x11->connection(), window);
-        if (margins && margins->isNull())
+    if (kReadsExtents && OnX11()) {
+        const std::optional<QMargins> published = PublishedExtents(window);
+        if (published && published->isNull())
             return std::nullopt; // not framed yet
-        return margins;
+        return published;
     }
-#endif
-    // Qt's own frame (its Wayland decoration) comes in logical pixels.
+    // Qt's own idea of the frame, in logical pixels: its Wayland decoration,
+    // or on X11 without libxcb's header the extents as Qt rounded them.
     const QMargins margins = window.frameMargins();
     if (margins.isNull())
         return std::nullopt;
-    return QHighDpi::toNativePixels(margins, &window);
+    return margins * FramePixelsPerLogicalPixel(window);
 }
 
-bool DevicePixelsAreLogical(const QWindow& window)
+qreal FramePixelsPerLogicalPixel(const QWindow& window)
 {
-    return QHighDpiScaling::factor(&window) == 1.0;
+    // On X11 the whole ratio is Qt's scale factor: an X window's own ratio
+    // is 1.
+    return OnX11() ? window.devicePixelRatio() : 1.0;
 }
 
 void FitFrameTo(QWindow& window, const QRect& outer, const QMargins& frame)
 {
+    const qreal scale = FramePixelsPerLogicalPixel(window);
+    // Qt scales a top-level window's place about its screen's top left
+    // corner, which is the same point in either unit.
+    const QPoint origin =
+        window.screen() != nullptr ? window.screen()->geometry().topLeft() : QPoint();
+    const QRect native((outer.topLeft() - origin) * scale + origin, outer.size() * scale);
     // The frame's place with the client's size, as Qt's own frame-inclusive
     // placing hands it to the platform window (QWindow::setFramePosition).
-    const QRect native = QHighDpi::toNativeWindowGeometry(outer, &window);
     const QRect placed(native.topLeft(), native.size().shrunkBy(frame));
     if (QPlatformWindow* platformWindow = window.handle()) {
         window.setFramePosition(outer.topLeft()); // frame-inclusive from here on
         platformWindow->setGeometry(placed);
-#ifdef TOOLKIT_WITH_XCB
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
-            x11->connection() != nullptr && native.size() != outer.size())
-            AllowAnyDeviceSize(x11->connection(), static_cast<xcb_window_t>(window.winId()),
-                               placed.size());
-#endif
+        if (native.size() != outer.size())
+            AllowAnyDeviceSize(window, placed.size());
     } else {
-        window.setGeometry(QHighDpi::fromNativeWindowGeometry(placed, &window));
+        window.setGeometry(
+            QRect((placed.topLeft() - origin) / scale + origin, placed.size() / scale));
     }
 }
