@@ -7,6 +7,7 @@
 #include "WaylandLog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -231,13 +232,13 @@ struct StepCommit
     std::vector<std::string> damage; // the rectangles' arguments
 };
 
-// The commits that show a step: those whose damage holds the counter's box
-// (a step changes the counter; nothing else does), and every commit of the
-// same surface between the first and the last of them.
+// The commits that show a step: those whose damage holds the counter (a
+// step changes the counter; nothing else does), and every commit of the
+// same surface between the first and the last of them. The counter's
+// rectangle is the one no larger than its box: a fish, even cut at a side
+// wall, is taller.
 std::vector<StepCommit> StepCommits(const std::vector<WireMessage>& program)
 {
-    const std::string counterBox =
-        std::to_string(kCounter.width) + ", " + std::to_string(kCounter.height);
     std::vector<StepCommit> commits;
     std::vector<std::string> damage;
     for (const WireMessage& message : program) {
@@ -249,11 +250,13 @@ std::vector<StepCommit> StepCommits(const std::vector<WireMessage>& program)
             continue;
         commits.push_back({message, std::exchange(damage, {})});
     }
+    auto counterSized = [](const std::string& box) {
+        int x = 0, y = 0, width = 0, height = 0;
+        return std::sscanf(box.c_str(), "%d, %d, %d, %d", &x, &y, &width, &height) == 4 &&
+               width > 0 && height > 0 && width <= kCounter.width && height <= kCounter.height;
+    };
     auto holdsCounter = [&](const StepCommit& c) {
-        return std::any_of(c.damage.begin(), c.damage.end(), [&](const std::string& box) {
-            return box.size() >= counterBox.size() &&
-                   box.compare(box.size() - counterBox.size(), counterBox.size(), counterBox) == 0;
-        });
+        return std::any_of(c.damage.begin(), c.damage.end(), counterSized);
     };
     const auto first = std::find_if(commits.begin(), commits.end(), holdsCounter);
     if (first == commits.end())
