@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <cmath>
 #include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -334,6 +335,28 @@ void XConnection::Click(int x, int y)
     MovePointer(x, y);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XConnection::Drag(int fromX, int fromY, int toX, int toY, int steps,
+                       std::chrono::milliseconds every)
+{
+    MovePointer(fromX, fromY);
+    std::this_thread::sleep_for(every);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(every);
+    const double length = std::hypot(toX - fromX, toY - fromY);
+    if (length > 9) {
+        MovePointer(fromX + static_cast<int>(std::lround((toX - fromX) * 9 / length)),
+                    fromY + static_cast<int>(std::lround((toY - fromY) * 9 / length)));
+        std::this_thread::sleep_for(every);
+    }
+    for (int step = 1; step <= steps; ++step) {
+        MovePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+        std::this_thread::sleep_for(every);
+    }
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
 }

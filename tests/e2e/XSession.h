@@ -81,6 +81,11 @@ public:
 
     void MovePointer(int x, int y);
     void Click(int x, int y);
+    // Presses the first button at one point, moves the pointer 9 pixels
+    // towards another (past openbox's drag threshold of 8, where a window
+    // manager starts to follow the drag), then on to it in `steps` even
+    // moves, each followed by a pause of `every`, and releases it.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps, std::chrono::milliseconds every);
     void PressKey(Key key);
     void Iconify(XWindow client);
     void Activate(XWindow client);

@@ -26,3 +26,16 @@ PaintState::PushScope::~PushScope()
 {
     --OfThisThread().pushDepth_;
 }
+
+std::optional<QRegion> PaintState::HandlerArea(const QObject* window) const
+{
+    if (window == nullptr || handlerAreaWindow_ != window)
+        return std::nullopt;
+    return handlerArea_;
+}
+
+void PaintState::SetHandlerArea(const QObject* window, const QRegion& area)
+{
+    handlerAreaWindow_ = window;
+    handlerArea_ = area;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
-class QObject;
+#include <QPointer>
+#include <QRegion>
+#include <optional>
 
 // What the window's thread is drawing right now, asked by every form and
 // paint box before it runs a paint handler or pushes a canvas change to the
@@ -18,6 +20,13 @@ public:
     // A canvas change is being pushed to the screen: no paint handler may
     // run during that repaint.
     bool Pushing() const { return pushDepth_ > 0; }
+
+    // Where the paint handlers answer in the repaint of `window` under way,
+    // in the window's coordinates, as the window set it when its own part of
+    // the repaint began (a window is painted before the controls on it);
+    // nothing set for that window: everywhere the repaint reaches.
+    std::optional<QRegion> HandlerArea(const QObject* window) const;
+    void SetHandlerArea(const QObject* window, const QRegion& area);
 
     class HandlerScope
     {
@@ -43,4 +52,6 @@ public:
 private:
     const QObject* handlerOwner_ = nullptr;
     int pushDepth_ = 0;
+    QPointer<const QObject> handlerAreaWindow_;
+    QRegion handlerArea_;
 };

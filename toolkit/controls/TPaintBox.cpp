@@ -36,13 +36,20 @@ void TPaintBox::resizeEvent(QResizeEvent*)
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     FitPictureToBox();
-    if (!PaintState::OfThisThread().Pushing()) {
-        // The paint handler draws through the canvas, limited to the area
-        // being redrawn, and starts from the box's own colour as brush.
-        canvas_.BrushColor = SystemColors::FromName(color_, palette());
-        TCanvasClip clip(canvas_, event->region());
-        PaintState::HandlerScope handler(this);
-        emit Paint();
+    const PaintState& state = PaintState::OfThisThread();
+    if (!state.Pushing()) {
+        // The paint handler draws through the canvas, limited to the part of
+        // the area being redrawn that its window answers with handlers, and
+        // starts from the box's own colour as brush.
+        QRegion answered = event->region();
+        if (const std::optional<QRegion> area = state.HandlerArea(window()))
+            answered &= area->translated(-mapTo(window(), QPoint()));
+        if (!answered.isEmpty()) {
+            canvas_.BrushColor = SystemColors::FromName(color_, palette());
+            TCanvasClip clip(canvas_, answered);
+            PaintState::HandlerScope handler(this);
+            emit Paint();
+        }
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());

@@ -7,8 +7,10 @@
 
 // A box that its owner draws on through Canvas(). What the canvas draws goes
 // to the screen at once, without emitting Paint(). Paint() is emitted only
-// when the window system or Qt asks for the box to be redrawn; drawing done
-// then is limited to the area being redrawn. The box never fills its own
+// when the window system or Qt asks for the box to be redrawn, and only for
+// the part of that repaint its window answers with paint handlers (see
+// PaintState::HandlerArea); drawing done then is limited to that part. Where
+// the box is redrawn without Paint(), its picture shows. The box never fills its own
 // background: where nothing was drawn, the window beneath shows. The picture
 // behind the canvas has the box's size as soon as the box is sized, shown or
 // not.

@@ -8,6 +8,7 @@
 #include "TPaintBox.h"
 #include "WindowFrame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
@@ -210,9 +211,27 @@ void TForm::HandlerFailed(const QString& message, WhenFailed when)
         qApp, [message] { TApplication::ShowError(message); }, Qt::QueuedConnection);
 }
 
-void TForm::paintEvent(QPaintEvent*)
+// The first repaint at a new size is Qt's own: it redraws the whole window
+// (its buffer has the old size). The paint handlers answer in it only what
+// the window system asked for, the strips a resize uncovered among them, so
+// that what a resize shows is what the window system uncovers and never
+// depends on how Qt redraws; the rest is shown as the window and its
+// controls were last drawn. Any other repaint, one the program or Qt asks
+// for at the same size included, runs the handlers wherever it reaches.
+void TForm::paintEvent(QPaintEvent* event)
 {
+    const bool newSize = paintedSize_.isValid() && size() != paintedSize_;
+    paintedSize_ = size();
     if (PaintState::OfThisThread().Pushing())
+        return;
+    QRegion answered(rect());
+    if (newSize) {
+        answered &= askedAtThisSize_ + askedBeyondThisSize_;
+        askedBeyondThisSize_ = QRegion();
+    }
+    askedAtThisSize_ = QRegion();
+    PaintState::OfThisThread().SetHandlerArea(this, answered);
+    if (!answered.intersects(event->region()))
         return;
     PaintState::HandlerScope handler(this);
     emit Paint();
@@ -228,6 +247,12 @@ void TForm::WatchWindowSystem()
         return;
     watchedWindow_ = window;
     window->installEventFilter(this);
+    if (!dropStaleRequests_)
+        dropStaleRequests_ = connect(QAbstractEventDispatcher::instance(),
+                                     &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                                         askedBeyondThisSize_ = QRegion();
+                                         resizedSinceExpose_ = false;
+                                     });
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
@@ -248,20 +273,22 @@ void TForm::RedrawExposed(QExposeEvent* event)
     QT_WARNING_POP
     if (area.isEmpty() || !watchedWindow_->isExposed())
         return;
-    // The strips a resize uncovered (outside the smallest size the window has
-    // had since they were last asked for): the whole repaint Qt makes at the
-    // new size has drawn them, its paint handlers included; asked for again,
-    // they are shown from that repaint, not redrawn as an uncovered area
-    // would be, which would undo what those handlers drew. So a window that a
-    // tiling window manager resizes as it appears keeps its first whole
-    // repaint.
-    if (smallestSince_.isValid()) {
-        const QRegion grown = QRegion(rect()) - QRegion(QRect(QPoint(), smallestSince_));
-        if (!grown.isEmpty() && (area - grown).isEmpty()) {
-            smallestSince_ = size();
-            return;
-        }
-    }
+    // Qt's platforms report a resize with an expose of the whole window of
+    // their own (on X11 only when it shrinks: the X server asks for nothing
+    // then; on Wayland, where the compositor never asks for an area, and
+    // offscreen always), right after the resize itself. Qt's repaint at the
+    // new size answers it, without the handlers.
+    if (std::exchange(resizedSinceExpose_, false) && (QRegion(rect()) - area).isEmpty())
+        return;
+    // An area beyond the window's size: the window system has already
+    // resized the window (it asks for what that uncovered) and Qt has not yet
+    // been told. The whole request is answered at the new size, in the
+    // repaint Qt makes there; a request from before a resize that made the
+    // window smaller is not, and is dropped when the event loop next waits.
+    if ((area - rect()).isEmpty())
+        askedAtThisSize_ += area;
+    else
+        askedBeyondThisSize_ += area;
     update(area);
 }
 
@@ -334,12 +361,8 @@ void TForm::childEvent(QChildEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The smallest the window has been since the window system last asked
-    // for what a resize uncovered: what lies outside it, a resize uncovered.
-    if (event->oldSize().isValid()) {
-        const QSize smaller = event->oldSize().boundedTo(event->size());
-        smallestSince_ = smallestSince_.isValid() ? smallestSince_.boundedTo(smaller) : smaller;
-    }
+    if (isVisible())
+        resizedSinceExpose_ = true; // see RedrawExposed
     FitOuterSize();
     UpdateScrollBars();
 }

@@ -15,7 +15,8 @@ class QWindow;
 // A main window built from a stored window definition, in the manner of a
 // classic form: its controls are its direct children at fixed places; it
 // emits Create() once the definition is loaded and Paint() whenever its own
-// surface is redrawn, also when the window system asks for part of it again;
+// surface is redrawn, also when the window system asks for part of it again,
+// but not for what Qt alone redraws when the window's size has changed;
 // plain Enter presses the framed button; it scrolls its controls when it is
 // made smaller than they need. A close asked for while one of its handlers
 // runs takes effect when the handler returns.
@@ -102,10 +103,15 @@ private:
     QPoint outerPosition_;
     bool outerSizeFitted_ = false;
     QSize controlsExtent_;
-    QSize smallestSince_; // see RedrawExposed
+    // See RedrawExposed and paintEvent.
+    QSize paintedSize_;
+    QRegion askedAtThisSize_;
+    QRegion askedBeyondThisSize_;
+    bool resizedSinceExpose_ = false;
     QPoint scrollOffset_;
     QScrollBar* horizontalBar_;
     QScrollBar* verticalBar_;
     QWidget* scrollCorner_;
     QMetaObject::Connection followFocus_;
+    QMetaObject::Connection dropStaleRequests_;
 };

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBackingStore>
 #include <QDir>
 #include <QExposeEvent>
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -485,6 +487,140 @@ TEST_F(ShownForm, AreaTheWindowSystemAsksForRunsTheHandlersForIt)
         const QRect inside = box & row.area.translated(-form->PaintBox1->pos());
         EXPECT_EQ(notWater, row.placements == 0 ? 0 : PixelsOtherThan(aquarium, inside, kWater));
     }
+}
+
+// A resize as a window system makes it. Qt's platform tells the window its
+// new size, the offscreen one with an expose of the whole window of its own
+// (Qt's X11 platform sends one when the window shrinks, its Wayland one on
+// every resize); the window system asks for the strips it uncovered after
+// that, or before Qt has heard of the new size. The handlers answer only
+// what the window system asks for.
+struct ResizeRow
+{
+    const char* what;
+    QSize first;                   // a size the window has first, if any
+    std::vector<QRect> askedFirst; // asked for before Qt hears of the resize
+    QSize size;                    // then the new size
+    std::vector<QRect> asked;      // asked for after it
+    // How often each handler runs.
+    int screenFills;
+    int placements;
+    std::optional<QPoint> placedAt = std::nullopt; // where a placement puts the fish
+};
+
+TEST_F(ShownForm, AResizeRunsTheHandlersForWhatTheWindowSystemAsksFor)
+{
+    const QSize shown = form->size();
+    const QRect aquarium = form->PaintBox1->geometry();
+    const QRect right(shown.width(), 0, 41, shown.height());
+    const QRect below(0, shown.height(), shown.width() + 41, 26);
+    const QSize grown(shown.width() + 41, shown.height() + 26);
+    const int cut = aquarium.y() + 200; // halfway down the aquarium
+    const ResizeRow rows[] = {
+        {"a shrink", {}, {}, shown - QSize(20, 10), {}, 0, 0},
+        {"a grow whose strips are not asked for", {}, {}, grown, {}, 0, 0},
+        {"a grow, then its strips", {}, {}, grown, {right, below}, 1, 0},
+        {"a grow whose strips come first", {}, {right, below}, grown, {}, 1, 0},
+        {"the whole window at the new size first", {}, {QRect(QPoint(), grown)}, grown, {}, 1, 1},
+        {"a shrink above the aquarium, then a grow uncovering it",
+         QSize(shown.width(), aquarium.y() - 10),
+         {},
+         shown,
+         {QRect(0, aquarium.y() - 10, shown.width(), shown.height() - aquarium.y() + 10)},
+         1,
+         1},
+        // Asked for first, answered in Qt's repaint of the whole aquarium at
+        // the new size: the fish placed in the upper half does not show.
+        {"a shrink across the aquarium, then its lower half asked for first",
+         QSize(shown.width(), cut),
+         {QRect(0, cut, shown.width(), shown.height() - cut)},
+         shown,
+         {},
+         1,
+         1,
+         QPoint(300, 100)},
+    };
+    // One request for all the areas, as the X server sends a batch of them.
+    auto AskFor = [this](const std::vector<QRect>& areas) {
+        QRegion area;
+        for (const QRect& rect : areas)
+            area += rect;
+        if (area.isEmpty())
+            return;
+        QExposeEvent expose{area};
+        QCoreApplication::sendEvent(form->windowHandle(), &expose);
+    };
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    for (const ResizeRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        // From the shown size with a fish placed by a repaint of the aquarium.
+        form->resize(shown);
+        QCoreApplication::processEvents();
+        form->repaint(aquarium);
+        QCoreApplication::processEvents();
+        if (row.first.isValid()) {
+            form->resize(row.first);
+            QCoreApplication::processEvents();
+        }
+        const QImage before = AquariumOnScreen(*form);
+        ASSERT_GT(PixelsOtherThan(before, before.rect(), kWater), 0) << "a fish to begin with";
+        screenFills = placements = 0;
+        ScriptedRandom scripted;
+        std::optional<RandomReplaced> placing;
+        if (row.placedAt) {
+            ScriptPlacement(scripted, 1, row.placedAt->x(), row.placedAt->y());
+            placing.emplace(scripted);
+        }
+        AskFor(row.askedFirst);
+        form->resize(row.size);
+        QCoreApplication::processEvents();
+        AskFor(row.asked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screenFills, row.screenFills);
+        EXPECT_EQ(placements, row.placements);
+        if (row.placedAt) {
+            EXPECT_TRUE(scripted.Exhausted());
+        }
+        const QImage after = OnScreen(*form).copy(aquarium & form->rect());
+        if (row.screenFills == 0) {
+            EXPECT_EQ(after, before.copy(QRect(QPoint(), after.size()))) << "nothing changed";
+            continue;
+        }
+        // Refilled; the new fish shows only where the window system asked.
+        const int sprite = SpriteNumber(Fish.HDir[0], Fish.VDir[0]);
+        const QRect box(Fish.X[0] - SizeTable[sprite].W, Fish.Y[0] - SizeTable[sprite].H,
+                        2 * SizeTable[sprite].W, 2 * SizeTable[sprite].H);
+        QRegion askedInBox;
+        for (const std::vector<QRect>* areas : {&row.askedFirst, &row.asked})
+            for (const QRect& area : *areas)
+                askedInBox += area.translated(-aquarium.topLeft());
+        const QRect inside = (QRegion(box) & askedInBox).boundingRect();
+        EXPECT_EQ(PixelsOtherThan(after, after.rect(), kWater),
+                  row.placements == 0 ? 0 : PixelsOtherThan(after, inside, kWater));
+    }
+}
+
+// A request for an area beyond the window's size that no resize follows
+// (it was sent before a resize that made the window smaller) is dropped once
+// the event loop waits: a later grow answers only its own strips.
+TEST_F(ShownForm, ARequestBeyondTheSizeThatNoResizeFollowsIsDropped)
+{
+    const QSize shown = form->size();
+    form->resize(shown - QSize(40, 30));
+    QCoreApplication::processEvents();
+    QExposeEvent old{QRegion(QRect(QPoint(), shown))};
+    QCoreApplication::sendEvent(form->windowHandle(), &old);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(placements, 1) << "the part inside the window is answered at once";
+    emit QAbstractEventDispatcher::instance()->aboutToBlock();
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    placements = 0;
+    form->resize(shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screenFills, 0);
+    EXPECT_EQ(placements, 0);
 }
 
 // A generator that fails every draw: the handlers that draw from it throw.
