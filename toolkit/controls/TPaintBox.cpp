@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <vector>
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), picture_(size(), QImage::Format_ARGB32_Premultiplied), canvas_(picture_)
@@ -78,12 +79,46 @@ void TPaintBox::FlushPending()
     Flush(area);
 }
 
+namespace {
+
+// The bounding rectangle of each group of the area's parts that touch or
+// overlap: boxes drawn over or beside one another become one rectangle,
+// boxes apart stay apart.
+std::vector<QRect> RectanglesAroundTouchingParts(const QRegion& area)
+{
+    std::vector<QRect> groups;
+    for (QRect part : area) {
+        for (auto group = groups.begin(); group != groups.end();) {
+            if (group->adjusted(-1, -1, 1, 1).intersects(part)) {
+                part |= *group;
+                groups.erase(group);
+                group = groups.begin(); // the grown part may touch one passed
+            } else {
+                ++group;
+            }
+        }
+        groups.push_back(part);
+    }
+    return groups;
+}
+
+} // namespace
+
 void TPaintBox::Flush(const QRegion& area)
 {
-    // One rectangle reaches the X server as one request, so a move shows at
-    // once, never the new sprite's top band over the old sprite's bottom.
-    const QRect changed = area.boundingRect() & rect();
+    // One rectangle reaches the X server as one request, so a move whose
+    // boxes touch shows at once, never the new sprite's top band over the old
+    // sprite's bottom. Boxes apart (a fish that reappears at the other wall)
+    // are drawn as a rectangle each, not as the band between them, and
+    // handed to the window system together.
     FitPictureToBox();
+    ScreenPush::Batch together;
+    for (const QRect& changed : RectanglesAroundTouchingParts(area & rect()))
+        FlushRectangle(changed);
+}
+
+void TPaintBox::FlushRectangle(const QRect& changed)
+{
     if (!OpaqueIn(changed)) {
         // The window beneath shows through: it is drawn first.
         ScreenPush::Now(*this, changed);

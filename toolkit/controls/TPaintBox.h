@@ -50,6 +50,7 @@ private:
     void CanvasChanged(const QRegion& area);
     void FlushPending();
     void Flush(const QRegion& area);
+    void FlushRectangle(const QRect& changed);
     // Every pixel of the picture in `area` is opaque.
     bool OpaqueIn(const QRect& area) const;
 

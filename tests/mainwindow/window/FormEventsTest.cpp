@@ -207,21 +207,24 @@ TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
 }
 
 // The old and the new place of a moving fish reach the screen in one
-// rectangle, which the window system shows at once: never the new sprite's
-// top over the old one's bottom, nor one end of a wrap before the other.
-TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangle)
+// rectangle where the two boxes touch, which the window system shows at
+// once: never the new sprite's top over the old one's bottom. Apart (a wrap)
+// each box is drawn as a rectangle of its own, not the band between them.
+TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangleAroundTouchingBoxes)
 {
     struct Move
     {
         const char* name;
         TFish fish;
-        QRect both; // around the old and the new box, inside the aquarium
+        std::vector<QRect> drawn; // around the boxes, inside the aquarium, in order
     };
     const Move moves[] = {
-        {"DownRight", FishMove(kRight, kDown, 210, 105, kRight, kDown, 200, 100),
-         QRect(185, 85, 40, 35)},
-        {"WrapLeftFrom0To600", FishMove(kLeft, kLevel, 600, 200, kLeft, kLevel, 0, 200),
-         QRect(0, 190, 600, 20)},
+        {"DownRight",
+         FishMove(kRight, kDown, 210, 105, kRight, kDown, 200, 100),
+         {QRect(185, 85, 40, 35)}},
+        {"WrapLeftFrom0To600",
+         FishMove(kLeft, kLevel, 600, 200, kLeft, kLevel, 0, 200),
+         {QRect(0, 190, 16, 20), QRect(584, 190, 16, 20)}},
     };
     std::vector<QRegion> painted;
     ScreenPush::WatchDrawing(
@@ -237,9 +240,11 @@ TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangle)
         SCOPED_TRACE(move.name);
         painted.clear();
         form->DrawFish(move.fish);
-        ASSERT_EQ(painted.size(), 1u);
-        EXPECT_EQ(painted[0].rectCount(), 1) << "the move was painted in pieces";
-        EXPECT_EQ(painted[0].boundingRect(), move.both);
+        ASSERT_EQ(painted.size(), move.drawn.size());
+        for (std::size_t n = 0; n < painted.size(); ++n) {
+            EXPECT_EQ(painted[n].rectCount(), 1) << "a box was painted in pieces";
+            EXPECT_EQ(painted[n].boundingRect(), move.drawn[n]);
+        }
     }
 }
 
