@@ -88,13 +88,29 @@ void TCalendar::SetDate(QDate date)
     emit DateChanged(date_);
 }
 
+namespace {
+
+// Where part `index` of `count` parts starts when they share `length` pixels
+// with a grid line between each two: the parts differ by a pixel at most, and
+// part `count` starts one grid line past the end.
+int PartStart(int length, int count, int index)
+{
+    return index * (length - (count - 1) * TCalendar::kGridLineWidth) / count +
+           index * TCalendar::kGridLineWidth;
+}
+
+} // namespace
+
 QRect TCalendar::CellRect(int column, int row) const
 {
+    // The columns and rows share the whole inside, so that the last of each
+    // ends at the edge as the first begins at it.
     const QRect client = contentsRect();
-    const int width = (client.width() - (kColumns - 1) * kGridLineWidth) / kColumns;
-    const int height = (client.height() - (kRows - 1) * kGridLineWidth) / kRows;
-    return QRect(client.x() + column * (width + kGridLineWidth),
-                 client.y() + row * (height + kGridLineWidth), width, height);
+    const int left = PartStart(client.width(), kColumns, column);
+    const int top = PartStart(client.height(), kRows, row);
+    return QRect(client.x() + left, client.y() + top,
+                 PartStart(client.width(), kColumns, column + 1) - kGridLineWidth - left,
+                 PartStart(client.height(), kRows, row + 1) - kGridLineWidth - top);
 }
 
 int TCalendar::ColumnOfDayOne() const

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -18,11 +19,14 @@ namespace {
 const QDate kWednesday11February2026(2026, 2, 11);
 
 // Cells of a 185 x 117 calendar, worked out by hand: the 2-pixel edge leaves
-// 181 x 113 inside, so columns are (181 - 6) / 7 = 25 wide and rows
-// (113 - 6) / 7 = 15 high, one grid line apart.
+// 181 x 113 inside, so columns are (181 - 6) / 7 = 25 wide; the rows share
+// 113 - 6 = 107 pixels, row r ending at 107 * (r + 1) / 7 rounded down (15,
+// 15, 15, 16, 15, 15, 16 high), one grid line apart.
 QRect Cell185x117(int column, int row)
 {
-    return QRect(2 + 26 * column, 2 + 16 * row, 25, 15);
+    static constexpr int kTop[] = {0, 16, 32, 48, 65, 81, 97};
+    static constexpr int kHeight[] = {15, 15, 15, 16, 15, 15, 16};
+    return QRect(2 + 26 * column, 2 + kTop[row], 25, kHeight[row]);
 }
 
 // The window the calendar sits in; it notes the keys the calendar passes on.
@@ -123,11 +127,16 @@ private slots:
             << QSize(185, 117) << 6 << 0 << QRect(158, 2, 25, 15);
         QTest::newRow("185x117 first week, middle")
             << QSize(185, 117) << 3 << 1 << QRect(80, 18, 25, 15);
+        // The rows share the 107 pixels: two are 16 high, the last one of
+        // them, so that it ends at the edge (113 + 2 - 1 = 114).
+        QTest::newRow("185x117 fourth week, left")
+            << QSize(185, 117) << 0 << 4 << QRect(2, 67, 25, 15);
         QTest::newRow("185x117 last week, right")
-            << QSize(185, 117) << 6 << 6 << QRect(158, 98, 25, 15);
-        // 200 x 150: inside 196 x 146; 190 / 7 = 27 wide, 140 / 7 = 20 high.
+            << QSize(185, 117) << 6 << 6 << QRect(158, 99, 25, 16);
+        // 200 x 150: inside 196 x 146; the columns share 190 pixels, 27 wide
+        // but the last, 28 (to the edge, 196 + 2 - 1 = 197); 140 / 7 = 20 high.
         QTest::newRow("200x150 last week, right")
-            << QSize(200, 150) << 6 << 6 << QRect(170, 128, 27, 20);
+            << QSize(200, 150) << 6 << 6 << QRect(170, 128, 28, 20);
     }
     void cellGeometry()
     {
@@ -139,6 +148,45 @@ private slots:
         TCalendar calendar;
         calendar.resize(size);
         QCOMPARE(calendar.CellRect(column, row), cell);
+    }
+
+    // Whatever the size, the cells share the inside: no two columns or rows
+    // differ by more than a pixel, one grid line lies between each two, and
+    // the last ends at the edge as the first begins at it.
+    void cellsShareTheWholeInside()
+    {
+        for (const QSize size : {QSize(185, 117), QSize(185, 118), QSize(186, 120), QSize(190, 123),
+                                 QSize(200, 150), QSize(203, 147)}) {
+            TCalendar calendar;
+            calendar.resize(size);
+            const QRect inside = calendar.contentsRect();
+            const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QList<int> widths, heights;
+            for (int n = 0; n < TCalendar::kColumns; ++n) {
+                const QRect cell = calendar.CellRect(n, 0);
+                widths << cell.width();
+                QCOMPARE(cell.left(),
+                         n == 0 ? inside.left() : calendar.CellRect(n - 1, 0).right() + 2);
+            }
+            for (int n = 0; n < TCalendar::kRows; ++n) {
+                const QRect cell = calendar.CellRect(0, n);
+                heights << cell.height();
+                QCOMPARE(cell.top(),
+                         n == 0 ? inside.top() : calendar.CellRect(0, n - 1).bottom() + 2);
+            }
+            QVERIFY2(calendar.CellRect(TCalendar::kColumns - 1, 0).right() == inside.right(),
+                     qPrintable(where));
+            QVERIFY2(calendar.CellRect(0, TCalendar::kRows - 1).bottom() == inside.bottom(),
+                     qPrintable(where));
+            QVERIFY2(*std::max_element(widths.begin(), widths.end()) -
+                             *std::min_element(widths.begin(), widths.end()) <=
+                         1,
+                     qPrintable(where));
+            QVERIFY2(*std::max_element(heights.begin(), heights.end()) -
+                             *std::min_element(heights.begin(), heights.end()) <=
+                         1,
+                     qPrintable(where));
+        }
     }
 
     void headerNamesComeFromTheLocale_data()
