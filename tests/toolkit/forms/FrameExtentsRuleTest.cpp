@@ -44,6 +44,7 @@ const Published kPublished[] = {
     {"Openbox3_6", kStored, {1, 22, 1, 5}, kControls, true},
     {"KWin5_27", kStored, {0, 41, 0, 0}, kControls, true},
     {"KWin6_3", kStored, {1, 36, 1, 1}, kControls, true},
+    {"Mutter43", kStored, {0, 37, 0, 0}, kControls, true},
     {"Mutter48", kStored, {0, 39, 0, 0}, kControls, true},
     // Its frame of 6 pixels a side and a 27-pixel title bar inside an
     // invisible shadow of 32 pixels: 783 x 497 would be left of the client.
