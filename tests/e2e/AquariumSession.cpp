@@ -266,6 +266,7 @@ std::vector<Frame> AquariumTest::Watch(std::chrono::milliseconds duration, bool 
     auto lastGrab = std::chrono::steady_clock::now();
     const auto end = lastGrab + duration;
     while (std::chrono::steady_clock::now() < end && (!untilExit || program_->Running())) {
+        const auto began = std::chrono::steady_clock::now();
         const Picture grab = X().Grab(area);
         const auto now = std::chrono::steady_clock::now();
         Picture aquarium = grab.Crop(aquariumPart);
@@ -278,8 +279,9 @@ std::vector<Frame> AquariumTest::Watch(std::chrono::milliseconds duration, bool 
                         ++leftover;
                     }
         }
-        Frame frame{now, lastGrab, grab.Crop(counterPart), LookAt(aquarium, sprites_), leftover};
-        lastGrab = now;
+        Frame frame{now,     lastGrab, began, grab.Crop(counterPart), LookAt(aquarium, sprites_),
+                    leftover};
+        lastGrab = began;
         if (pause.count() > 0)
             std::this_thread::sleep_for(pause);
         if (!frames.empty() && frames.back().counter == frame.counter &&

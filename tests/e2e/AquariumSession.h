@@ -54,9 +54,14 @@ struct ProgramSetup
 // One grab during a run that differs from the grab before it.
 struct Frame
 {
+    // When the grab that showed this frame returned. The picture is the
+    // screen at some moment of that grab, and the one before it at some
+    // moment of the grab before: the two lie at most `seen - grabBefore`
+    // apart, grabBefore being when the last grab that still showed the frame
+    // before began.
     std::chrono::steady_clock::time_point seen;
-    std::chrono::steady_clock::time_point
-        grabBefore; // the last grab that still showed the frame before
+    std::chrono::steady_clock::time_point grabBefore;
+    std::chrono::steady_clock::time_point grabBegan; // of this frame's own grab
     Picture counter;
     AquariumLook look; // the leftover colour taken as water
     int leftover = 0;  // pixels of the leftover colour in the aquarium
@@ -117,10 +122,11 @@ protected:
     {
         while (!done() && Program().Running() && std::chrono::steady_clock::now() < until) {
             std::vector<Frame> more = Watch(Pauses(10), true, pause);
-            // The grab before a chunk's first frame was at best the last
-            // frame seen: a step is checked only where grabs came closely.
+            // The grab before a chunk's first frame began at the earliest
+            // with the last frame's own grab: a step is checked only where
+            // grabs came closely.
             if (!more.empty() && !frames.empty())
-                more.front().grabBefore = frames.back().seen;
+                more.front().grabBefore = frames.back().grabBegan;
             frames.insert(frames.end(), std::make_move_iterator(more.begin()),
                           std::make_move_iterator(more.end()));
         }
