@@ -6,6 +6,7 @@
 #include "AquariumSession.h"
 
 #include <iostream>
+#include <optional>
 
 using namespace layout;
 
@@ -43,19 +44,27 @@ TEST_P(ScaledFrame, CoversTheStoredRectangleTimesTheFactor)
     mainWindow_ = *window;
     const Rect expected{kWindow.x * scale.times, kWindow.y * scale.times,
                         kWindow.width * scale.times, kWindow.height * scale.times};
-    // The program fits itself to the frame once openbox reports it.
-    WaitUntil(5s, [&] { return X().OuterFrame(mainWindow_.id) == expected; });
+    // The client plus the frame extents openbox publishes, once it does.
+    const auto framed = [&]() -> std::optional<Rect> {
+        const auto extents = X().FrameExtents(mainWindow_.id);
+        if (!extents)
+            return std::nullopt;
+        const Rect client = ClientArea();
+        const auto& e = *extents; // left, right, top, bottom
+        return Rect{client.x - static_cast<int>(e[0]), client.y - static_cast<int>(e[2]),
+                    client.width + static_cast<int>(e[0] + e[1]),
+                    client.height + static_cast<int>(e[2] + e[3])};
+    };
+    // The program fits itself to the frame once openbox reports it. The
+    // frame and the client are read one after the other while the window
+    // manager still places the window, so both are waited for together.
+    WaitUntil(20s,
+              [&] { return X().OuterFrame(mainWindow_.id) == expected && framed() == expected; });
     const auto outer = X().OuterFrame(mainWindow_.id);
-    const auto extents = X().FrameExtents(mainWindow_.id);
-    ASSERT_TRUE(outer && extents);
-    const Rect client = ClientArea();
-    std::cout << "client " << client << ", outer frame " << *outer << "\n";
+    ASSERT_TRUE(outer);
+    std::cout << "client " << ClientArea() << ", outer frame " << *outer << "\n";
     EXPECT_EQ(*outer, expected);
-    const auto& e = *extents; // left, right, top, bottom
-    const Rect framed{client.x - static_cast<int>(e[0]), client.y - static_cast<int>(e[2]),
-                      client.width + static_cast<int>(e[0] + e[1]),
-                      client.height + static_cast<int>(e[2] + e[3])};
-    EXPECT_EQ(framed, expected) << "client plus frame extents";
+    EXPECT_EQ(framed(), expected) << "client plus frame extents";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScaledFrame,
