@@ -2,6 +2,7 @@
 
 #include "CompositorPush.h"
 #include "PaintState.h"
+#include "WindowSystemMessages.h"
 
 #include <QBackingStore>
 #include <QPainter>
@@ -112,13 +113,13 @@ void Now(QWidget& control, const QRegion& area)
     QBackingStore* buffer = BufferReady(*window);
     if (buffer == nullptr) {
         // Qt's own repaint, which draws and hands over together.
-        CompositorPush::TakeReplies();
+        WindowSystemMessages::TakeWaiting();
         window->repaint(inWindow);
         CompositorPush::Send();
         return;
     }
     if (drawn.area.isEmpty())
-        CompositorPush::TakeReplies(); // a buffer the compositor freed is reused
+        WindowSystemMessages::TakeWaiting(); // a buffer the compositor freed is reused
     // The window and its controls draw that area as a repaint of it would.
     buffer->beginPaint(inWindow);
     window->render(buffer->paintDevice(), inWindow.boundingRect().topLeft(), inWindow,
@@ -146,7 +147,7 @@ void Paint(QWidget& control, const QRect& area, const std::function<void(QPainte
     const QPoint offset = control.mapTo(window, QPoint());
     const QRect inWindow = area.translated(offset);
     if (drawn.area.isEmpty())
-        CompositorPush::TakeReplies(); // a buffer the compositor freed is reused
+        WindowSystemMessages::TakeWaiting(); // a buffer the compositor freed is reused
     buffer->beginPaint(inWindow);
     {
         QPainter painter(buffer->paintDevice());

@@ -1,7 +1,6 @@
 #include "CompositorPush.h"
 
 #include "LostDisplay.h"
-#include "WindowManagerPing.h"
 
 // Wayland exists only on Unix systems other than macOS; elsewhere the push
 // has nothing to do.
@@ -110,9 +109,6 @@ void EndIfBroken(int result)
 
 void TakeReplies()
 {
-    // The same moment of each step serves the window manager's pings.
-    WindowManagerPing::AnswerWaiting();
-    LostDisplay::EndIfX11Broken();
     const WaylandClient& client = Client();
     if (!client.Usable())
         return;

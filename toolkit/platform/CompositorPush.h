@@ -27,8 +27,8 @@
 // other platforms, and where Wayland does not exist, both calls do nothing.
 namespace CompositorPush {
 
-// Before painting: takes in the compositor's replies that have arrived. On
-// X11 it answers the window manager's pings instead (WindowManagerPing).
+// Before painting: takes in the compositor's replies that have arrived
+// (called through WindowSystemMessages::TakeWaiting, which serves X11 too).
 void TakeReplies();
 
 // After painting: sends the pending requests (the commit of the new picture).
