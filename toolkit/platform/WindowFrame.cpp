@@ -1,5 +1,7 @@
 #include "WindowFrame.h"
 
+#include "XcbAtom.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -41,14 +43,6 @@ struct FreeReply
 };
 template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 ReplyPointer<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window,
                                                 xcb_atom_t name, xcb_atom_t type, uint32_t length)
 {
@@ -59,7 +53,7 @@ ReplyPointer<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xc
 bool WindowManagerPublishesExtents(xcb_connection_t* connection, xcb_window_t root,
                                    xcb_atom_t extents)
 {
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t supported = XcbAtom(connection, "_NET_SUPPORTED", AtomLookup::ExistingOnly);
     if (supported == XCB_ATOM_NONE)
         return false;
     const auto reply = Property(connection, root, supported, XCB_ATOM_ATOM, 4096);
@@ -75,7 +69,7 @@ std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, const QWi
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = XcbAtom(connection, "_NET_FRAME_EXTENTS", AtomLookup::ExistingOnly);
     if (extents == XCB_ATOM_NONE || !WindowManagerPublishesExtents(connection, root, extents))
         return std::nullopt;
     const auto reply = Property(connection, id, extents, XCB_ATOM_CARDINAL, 4);

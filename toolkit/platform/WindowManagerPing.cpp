@@ -1,12 +1,11 @@
 #include "WindowManagerPing.h"
 
+#include "XcbAtom.h"
+
 #include <QtGui/qtguiglobal.h>
 
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
 #include <QtGui/private/qtx11extras_p.h>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -19,17 +18,6 @@ struct Atoms
     xcb_atom_t protocols = XCB_ATOM_NONE;
     xcb_atom_t ping = XCB_ATOM_NONE;
 };
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 struct Answerer
 {
@@ -70,7 +58,8 @@ Answerer* TheAnswerer()
         Answerer made;
         made.connection = QX11Info::connection();
         made.root = QX11Info::appRootWindow();
-        made.atoms = {Atom(made.connection, "WM_PROTOCOLS"), Atom(made.connection, "_NET_WM_PING")};
+        made.atoms = {XcbAtom(made.connection, "WM_PROTOCOLS", AtomLookup::MadeIfMissing),
+                      XcbAtom(made.connection, "_NET_WM_PING", AtomLookup::MadeIfMissing)};
         made.peeker = QX11Info::generatePeekerId();
         return made;
     }();
