@@ -15,29 +15,14 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
 #include <QWindow>
 #include <exception>
 #include <utility>
 
-TForm::TForm(QWidget* parent)
-    : QWidget(parent), horizontalBar_(new QScrollBar(Qt::Horizontal, this)),
-      verticalBar_(new QScrollBar(Qt::Vertical, this)), scrollCorner_(new QWidget(this))
+TForm::TForm(QWidget* parent) : QWidget(parent), scroller_(*this)
 {
     storedFonts_.Watch(this);
     setAutoFillBackground(true);
-    for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
-        bar->hide();
-        bar->setAutoFillBackground(true);
-        bar->setFocusPolicy(Qt::NoFocus);
-        connect(bar, &QScrollBar::valueChanged, this,
-                [this] { ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value())); });
-    }
-    // The square between the two bars shows the window's colour.
-    scrollCorner_->hide();
-    scrollCorner_->setAutoFillBackground(true);
-    scrollCorner_->setBackgroundRole(QPalette::Window);
     followFocus_ = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
@@ -67,11 +52,6 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-bool TForm::IsControl(const QWidget* child) const
-{
-    return child != horizontalBar_ && child != verticalBar_ && child != scrollCorner_;
-}
-
 void TForm::ApplyStoredSettings()
 {
     outerSize_ = size();
@@ -81,7 +61,7 @@ void TForm::ApplyStoredSettings()
     const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QRect extent;
     for (QWidget* control : controls) {
-        if (!IsControl(control))
+        if (!scroller_.IsControl(control))
             continue;
         // Only a stored dynamic Color fills a control; a control with a
         // Color of its own (the paint box) uses it as it sees fit.
@@ -101,6 +81,7 @@ void TForm::ApplyStoredSettings()
         extent |= control->geometry();
     }
     controlsExtent_ = QSize(extent.right() + 1, extent.bottom() + 1);
+    scroller_.SetExtent(controlsExtent_);
 
     // The focus starts on the first control of the tab order.
     for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
@@ -364,7 +345,7 @@ void TForm::resizeEvent(QResizeEvent* event)
     if (isVisible())
         resizedSinceExpose_ = true; // see RedrawExposed
     FitOuterSize();
-    UpdateScrollBars();
+    scroller_.Fit();
 }
 
 // The stored size includes the frame, which is known only once a window
@@ -396,47 +377,4 @@ void TForm::FitOuterSize()
                 FitFrameTo(*windowHandle(), outer, frame);
         },
         Qt::QueuedConnection);
-}
-
-void TForm::UpdateScrollBars()
-{
-    if (controlsExtent_.isEmpty())
-        return;
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool needH = width() < controlsExtent_.width();
-    bool needV = height() < controlsExtent_.height();
-    if (needH && !needV)
-        needV = height() - barWidth < controlsExtent_.height();
-    if (needV && !needH)
-        needH = width() - barWidth < controlsExtent_.width();
-    const int viewWidth = width() - (needV ? barWidth : 0);
-    const int viewHeight = height() - (needH ? barWidth : 0);
-
-    horizontalBar_->setVisible(needH);
-    verticalBar_->setVisible(needV);
-    horizontalBar_->setGeometry(0, viewHeight, viewWidth, barWidth);
-    verticalBar_->setGeometry(viewWidth, 0, barWidth, viewHeight);
-    horizontalBar_->setRange(0, needH ? controlsExtent_.width() - viewWidth : 0);
-    verticalBar_->setRange(0, needV ? controlsExtent_.height() - viewHeight : 0);
-    horizontalBar_->setPageStep(viewWidth);
-    verticalBar_->setPageStep(viewHeight);
-    horizontalBar_->setSingleStep(8);
-    verticalBar_->setSingleStep(8);
-    scrollCorner_->setVisible(needH && needV);
-    scrollCorner_->setGeometry(viewWidth, viewHeight, barWidth, barWidth);
-    horizontalBar_->raise();
-    verticalBar_->raise();
-    scrollCorner_->raise();
-    ScrollControls(QPoint(horizontalBar_->value(), verticalBar_->value()));
-}
-
-void TForm::ScrollControls(QPoint offset)
-{
-    const QPoint delta = scrollOffset_ - offset;
-    if (delta.isNull())
-        return;
-    scrollOffset_ = offset;
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (IsControl(control))
-            control->move(control->pos() + delta);
 }

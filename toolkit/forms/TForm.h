@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlScroller.h"
 #include "StoredFonts.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 class QExposeEvent;
 class QMetaMethod;
-class QScrollBar;
 class QWindow;
 
 // A main window built from a stored window definition, in the manner of a
@@ -87,12 +87,10 @@ private:
     void FollowFocus(QWidget* now);
     void FrameActiveButton();
     void FitOuterSize();
-    void UpdateScrollBars();
-    void ScrollControls(QPoint offset);
-    bool IsControl(const QWidget* child) const;
 
     // First, so that it watches every child made after it.
     StoredFonts storedFonts_;
+    ControlScroller scroller_;
     int modalResult_ = 0;
     int handlersRunning_ = 0;
     bool closeKept_ = false;
@@ -108,10 +106,6 @@ private:
     QRegion askedAtThisSize_;
     QRegion askedBeyondThisSize_;
     bool resizedSinceExpose_ = false;
-    QPoint scrollOffset_;
-    QScrollBar* horizontalBar_;
-    QScrollBar* verticalBar_;
-    QWidget* scrollCorner_;
     QMetaObject::Connection followFocus_;
     QMetaObject::Connection dropStaleRequests_;
 };
