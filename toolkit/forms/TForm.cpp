@@ -1,12 +1,10 @@
 #include "TForm.h"
 
-#include "FrameExtentsRule.h"
 #include "PaintState.h"
 #include "SystemColors.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
 #include "TPaintBox.h"
-#include "WindowFrame.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -54,8 +52,7 @@ void TForm::setVisible(bool visible)
 
 void TForm::ApplyStoredSettings()
 {
-    outerSize_ = size();
-    outerPosition_ = QPoint(property("Left").toInt(), property("Top").toInt());
+    const QRect outer(QPoint(property("Left").toInt(), property("Top").toInt()), size());
 
     storedFonts_.Loaded(this);
     const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -80,8 +77,7 @@ void TForm::ApplyStoredSettings()
             defaultButton_ = button;
         extent |= control->geometry();
     }
-    controlsExtent_ = QSize(extent.right() + 1, extent.bottom() + 1);
-    scroller_.SetExtent(controlsExtent_);
+    const QSize controlsExtent(extent.right() + 1, extent.bottom() + 1);
 
     // The focus starts on the first control of the tab order.
     for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
@@ -92,8 +88,10 @@ void TForm::ApplyStoredSettings()
             break;
         }
     }
-    move(outerPosition_);
-    resize(outerSize_);
+    frameFit_.Store(outer, controlsExtent);
+    scroller_.SetExtent(controlsExtent);
+    move(outer.topLeft());
+    resize(outer.size());
 }
 
 // Each event the definition can name, with the signal that raises it.
@@ -243,6 +241,11 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The rules below are what X11 does, as Qt's expose events show it: of the
+// platforms this runs on, only X11 asks for a part of the window, and only
+// there can it ask beyond the size Qt knows; Wayland and the offscreen
+// platform always ask for the whole window. The code itself asks no window
+// system anything and is the same on every platform, so it is the form's.
 void TForm::RedrawExposed(QExposeEvent* event)
 {
     // The area is marked to be redrawn; Qt's own handling of the same event,
@@ -321,14 +324,14 @@ bool TForm::focusNextPrevChild(bool next)
 void TForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    FitOuterSize();
+    frameFit_.Fit(*this);
 }
 
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     WatchWindowSystem();
-    FitOuterSize();
+    frameFit_.Fit(*this);
 }
 
 // Every control gets its final font as the definition sets it.
@@ -344,37 +347,6 @@ void TForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isVisible())
         resizedSinceExpose_ = true; // see RedrawExposed
-    FitOuterSize();
+    frameFit_.Fit(*this);
     scroller_.Fit();
-}
-
-// The stored size includes the frame, which is known only once a window
-// manager has framed the window; without one, or with extents that cannot be
-// the frame, the stored size is the client's.
-void TForm::FitOuterSize()
-{
-    if (outerSizeFitted_ || outerSize_.isEmpty() || windowHandle() == nullptr || !isVisible())
-        return;
-    const std::optional<QMargins> frame = KnownFrameMargins(*windowHandle());
-    if (!frame)
-        return;
-    outerSizeFitted_ = true;
-    const qreal scale = FramePixelsPerLogicalPixel(*windowHandle());
-    if (!ExtentsAreAFrame(outerSize_ * scale, *frame, controlsExtent_ * scale))
-        return;
-    if (scale == 1.0) {
-        resize(outerSize_.shrunkBy(*frame));
-        move(outerPosition_);
-        return;
-    }
-    // Scaled, the frame's extents may have no exact size in logical pixels:
-    // the window is placed in the frame's pixels, once Qt has put the
-    // widget's own geometry on it (as it does when it shows a window).
-    QMetaObject::invokeMethod(
-        this,
-        [this, outer = QRect(outerPosition_, outerSize_), frame = *frame] {
-            if (windowHandle() != nullptr)
-                FitFrameTo(*windowHandle(), outer, frame);
-        },
-        Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlScroller.h"
+#include "OuterFrameFit.h"
 #include "StoredFonts.h"
 
 #include <QPointer>
@@ -18,12 +19,12 @@ class QWindow;
 // surface is redrawn, also when the window system asks for part of it again,
 // but not for what Qt alone redraws when the window's size has changed;
 // plain Enter presses the framed button; it scrolls its controls when it is
-// made smaller than they need. A close asked for while one of its handlers
-// runs takes effect when the handler returns.
+// made smaller than they need (ControlScroller). A close asked for while one
+// of its handlers runs takes effect when the handler returns.
 //
 // The definition may give these dynamic properties, applied by Loaded():
 //   on the window:  Left, Top (outer frame position), and the geometry's size
-//                   is read as the outer size, frame included;
+//                   is read as the outer size, frame included (OuterFrameFit);
 //   on any control: FontHeight (character height in pixels, applied the
 //                   moment it is set, with the font's family replaced by an
 //                   installed stand-in where it is missing: see StoredFonts),
@@ -86,21 +87,17 @@ private:
     void RedrawExposed(QExposeEvent* event);
     void FollowFocus(QWidget* now);
     void FrameActiveButton();
-    void FitOuterSize();
 
     // First, so that it watches every child made after it.
     StoredFonts storedFonts_;
     ControlScroller scroller_;
+    OuterFrameFit frameFit_;
     int modalResult_ = 0;
     int handlersRunning_ = 0;
     bool closeKept_ = false;
     QPointer<QPushButton> defaultButton_;
     std::optional<QString> creationError_;
     QPointer<QWindow> watchedWindow_;
-    QSize outerSize_;
-    QPoint outerPosition_;
-    bool outerSizeFitted_ = false;
-    QSize controlsExtent_;
     // See RedrawExposed and paintEvent.
     QSize paintedSize_;
     QRegion askedAtThisSize_;
