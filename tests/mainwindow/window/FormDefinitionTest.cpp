@@ -119,6 +119,15 @@ TEST_F(FormDefinition, ControlsInCreationOrderWithGeometryAndFonts)
     }
 }
 
+// The application's font, in which the error box and the memo's first
+// document are written, is the family the window's definition gives the
+// window, in the same installed face.
+TEST_F(FormDefinition, ApplicationFontIsTheWindowsFamily)
+{
+    EXPECT_EQ(QApplication::font().families().join(u',').toStdString(),
+              form->font().families().join(u',').toStdString());
+}
+
 TEST_F(FormDefinition, TitleSizesItselfToItsText)
 {
     auto* title = qobject_cast<QLabel*>(Control("StaticText1"));
