@@ -1294,6 +1294,20 @@ std::vector<Case> HostileCases()
                               {{kRed, kBlue, kRed}, {kBlue, kBlue, kRed}}));
     }
     {
+        // An index past a palette of two colours, uncompressed and as RLE8
+        // data (an absolute run, then end of line and of the bitmap), shows
+        // opaque black, not the transparency a conversion may give it.
+        BmpFields f = SampleIndexed(8);
+        f.Palette = {kBlue, kRed};
+        f.ColorsUsed = 2;
+        f.Pixels = PackRows({{1, 5, 0}, {0, 1, 0}}, 8);
+        const Picture shown = {{kRed, kBlack, kBlue}, {kBlue, kRed, kBlue}};
+        cases.push_back(Loads("Depth8IndexPastThePalette", File(f), 3, 2, kBlue, shown));
+        f.Compression = 1;
+        f.Pixels = Bytes({0, 3, 0, 1, 0, 0, 0, 0, 0, 3, 1, 5, 0, 0, 0, 1});
+        cases.push_back(Loads("Rle8IndexPastThePalette", File(f), 3, 2, kBlue, shown));
+    }
+    {
         BmpFields f = SampleIndexed(8);
         f.Compression = 1;
         // Bottom row: 0 1 0, end of line; top row: 1 2 3 as an absolute run
