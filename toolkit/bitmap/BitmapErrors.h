@@ -35,3 +35,15 @@ class EInvalidGraphic : public EBitmapError
 public:
     using EBitmapError::EBitmapError;
 };
+
+// The message of a bitmap that starts with "BM" but cannot be made into a
+// picture, for the given reason.
+inline QString UndecodableBmpMessage(const QString& reason)
+{
+    return QStringLiteral("ビットマップイメージを読み込めません: %1").arg(reason);
+}
+
+[[noreturn]] inline void ThrowUndecodable(const QString& reason)
+{
+    throw EInvalidGraphic(UndecodableBmpMessage(reason));
+}

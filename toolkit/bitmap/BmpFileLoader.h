@@ -17,13 +17,13 @@
 //
 // Info headers of 12 (core), 40, 52, 56, 64 (OS/2 2.x), 108 and 124 bytes are
 // read, with their colour masks; any other size is refused as damaged. Every
-// refusal names its reason in the loader's own words. RLE8 and RLE4 data is
-// decoded by the loader itself, and so are 16- and 32-bit pixels, through
-// their colour masks (the default 5-5-5 and 8-8-8 ones without BI_BITFIELDS),
-// each channel of 1 to 32 bits widened to 8 to the full range
-// (MaskedPixels.h); Qt's BMP reader decodes 1-, 4-, 8- and 24-bit pixels
-// behind a plain 40-byte header that the loader writes in place of the
-// file's own.
+// refusal names its reason in the loader's own words.
+//
+// A file name goes through the parts in turn: RegularFile opens and reads the
+// file, BmpLayout checks its header, and one decoder makes the picture:
+// RleDecode for RLE8 and RLE4 data, MaskedPixels for 16- and 32-bit pixels,
+// QtBmpReader (Qt's BMP reader behind a plain header) for the rest. Each
+// part says why it is not left to Qt's reader.
 
 #include "RegularFile.h"
 
@@ -71,7 +71,7 @@ struct DecodedBmp
 
 // The file's bytes, opened read-only; the name is taken relative to the
 // folder (the current folder when none is given), and the message of a file
-// that cannot be opened names it absolutely (OpenedFolder::MessageName).
+// that cannot be opened names it absolutely (RegularFile.h).
 // Throws as the table above says for a file that cannot be opened or read, is
 // too short or has no signature, and as DecodeBmpBytes for one longer than
 // kMaxBmpFileBytes, without reading it further.
@@ -79,21 +79,9 @@ QByteArray ReadBmpFile(const OpenedFolder& folder, const QString& fileName);
 QByteArray ReadBmpFile(const QString& fileName);
 
 // Sorts the bytes of a BMP file as above and decodes them. Over-long input
-// (more than kMaxBmpFileBytes), a broken or truncated header, absurd
-// dimensions, a depth, plane count or compression that is not read, pixel
-// data shorter than the header promises (a file that ends inside the last
-// row's padding still holds every pixel and loads) and RLE data that moves
-// outside the picture or stops inside a run are refused before any pixel is
-// decoded. RLE runs that reach past the end of their row are cut there, as
-// common decoders do. Pixels that RLE data skips (moves, early ends of line
-// or of the data) get index 0, the first palette colour; pixels whose index
-// lies past the palette are opaque black.
-// A 16- or 32-bit picture that would show only its transparent colour (the
-// bottom-left one) while its pixels differ in their colour bits is refused.
-// With a budget, a picture with more pixels than it has left is refused from
+// (more than kMaxBmpFileBytes) and whatever the header check refuses
+// (BmpLayout.h) are refused before any pixel is decoded; the decoders refuse
+// what their headers say. Pixels whose index lies past the palette are
+// opaque black. With a budget, a picture with more pixels than it has left is refused from
 // its header, and one decoded takes its pixels from it.
 DecodedBmp DecodeBmpBytes(const QByteArray& bytes, PixelBudget* budget = nullptr);
-
-// The message of a bitmap that starts with "BM" but cannot be made into a
-// picture, for the given reason.
-QString UndecodableBmpMessage(const QString& reason);

@@ -3,12 +3,19 @@
 
 #include "RegularFile.h"
 
-#include "ShownName.h"
+#include "BitmapErrors.h"
+#include "SystemText.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+void RegularFile::Fail(const QString& systemText) const
+{
+    throw EFOpenError(QStringLiteral("ファイル \"%1\". %2 は開けません")
+                          .arg(folder_.MessageName(name_), WithinSentence(systemText)));
+}
 
 #if defined(_WIN32)
 
@@ -25,7 +32,7 @@ QString ErrnoText(int error)
     return QString::fromLocal8Bit(text);
 }
 
-[[noreturn]] void FailWithLastError()
+QString LastErrorText()
 {
     const DWORD error = GetLastError();
     wchar_t* text = nullptr;
@@ -35,7 +42,7 @@ QString ErrnoText(int error)
     const QString message = length != 0 ? QString::fromWCharArray(text, static_cast<int>(length))
                                         : QStringLiteral("Error %1").arg(error);
     LocalFree(text);
-    throw FileAccessError(message);
+    return message;
 }
 
 } // namespace
@@ -49,37 +56,38 @@ QString OpenedFolder::MessageName(const QString& name) const
 }
 
 // Windows opens the name relative to the current folder itself.
-RegularFile::RegularFile(const OpenedFolder&, const QString& path)
+RegularFile::RegularFile(const OpenedFolder& folder, const QString& path)
+    : folder_(folder), name_(path)
 {
     if (path.contains(QChar(u'\0'))) {
-        throw FileAccessError(ErrnoText(ENOENT));
+        Fail(ErrnoText(ENOENT));
     }
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     // The type first, by name: a directory is not opened at all.
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &attributes)) {
-        FailWithLastError();
+        Fail(LastErrorText());
     }
     if ((attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        throw FileAccessError(ErrnoText(EISDIR));
+        Fail(ErrnoText(EISDIR));
     }
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        FailWithLastError();
+        Fail(LastErrorText());
     }
     // Pipes, consoles and devices such as NUL are refused before a read.
     LARGE_INTEGER size{};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        throw FileAccessError(ErrnoText(ENXIO));
+        Fail(ErrnoText(ENXIO));
     }
     if (!GetFileSizeEx(handle, &size)) {
         const DWORD error = GetLastError();
         CloseHandle(handle);
         SetLastError(error);
-        FailWithLastError();
+        Fail(LastErrorText());
     }
     handle_ = handle;
     size_ = size.QuadPart;
@@ -97,7 +105,7 @@ qint64 RegularFile::Read(char* into, qint64 count)
         const auto wanted = static_cast<DWORD>(std::min<qint64>(count - done, 1 << 30));
         DWORD got = 0;
         if (!ReadFile(static_cast<HANDLE>(handle_), into + done, wanted, &got, nullptr)) {
-            FailWithLastError();
+            Fail(LastErrorText());
         }
         if (got == 0) {
             break;
@@ -109,8 +117,6 @@ qint64 RegularFile::Read(char* into, qint64 count)
 
 #else // POSIX
 
-#include "LocaleText.h"
-
 #include <QFile>
 #include <climits>
 #include <cstdlib>
@@ -120,9 +126,9 @@ qint64 RegularFile::Read(char* into, qint64 count)
 
 namespace {
 
-[[noreturn]] void Fail(int error)
+QString ErrnoText(int error)
 {
-    throw FileAccessError(LocaleText(std::strerror(error)));
+    return LocaleText(std::strerror(error));
 }
 
 // Why a file of this type is refused.
@@ -257,10 +263,11 @@ QString OpenedFolder::MessageName(const QString& name) const
 }
 
 RegularFile::RegularFile(const OpenedFolder& folder, const QString& fileName)
+    : folder_(folder), name_(fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
     if (name.isEmpty() || name.contains('\0')) {
-        Fail(ENOENT);
+        Fail(ErrnoText(ENOENT));
     }
     const int at = folder.fd_ >= 0 ? folder.fd_ : AT_FDCWD;
 #if defined(O_PATH)
@@ -271,7 +278,7 @@ RegularFile::RegularFile(const OpenedFolder& folder, const QString& fileName)
         OpenRetrying(at, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 #endif
     if (pathFd < 0) {
-        Fail(errno);
+        Fail(ErrnoText(errno));
     }
     struct stat checked
     {
@@ -284,14 +291,14 @@ RegularFile::RegularFile(const OpenedFolder& folder, const QString& fileName)
     }
     if (refusal != 0) {
         ::close(pathFd);
-        Fail(refusal);
+        Fail(ErrnoText(refusal));
     }
 #if defined(O_PATH)
     const int fd = Reopen(pathFd, name.constData(), at, checked);
     const int reopenError = errno;
     ::close(pathFd);
     if (fd < 0) {
-        Fail(reopenError);
+        Fail(ErrnoText(reopenError));
     }
 #else
     const int fd = pathFd;
@@ -315,7 +322,7 @@ qint64 RegularFile::Read(char* into, qint64 count)
             if (errno == EINTR) {
                 continue;
             }
-            Fail(errno);
+            Fail(ErrnoText(errno));
         }
         if (got == 0) {
             break;

@@ -16,23 +16,16 @@
 // FIFO or device. Other POSIX systems without O_PATH open with O_NONBLOCK |
 // O_NOCTTY and check the descriptor before any read. Reading never goes past
 // what the caller asks for.
+//
+// Own code rather than Qt's reader or QFile, which open any name as it is:
+// a FIFO blocks the open, a device is read, a folder's name is looked up
+// anew at every open.
+//
+// A failure throws EFOpenError, whose message names the file absolutely and
+// gives the system's reason: ファイル "<absolute path>". <system text> は開けません
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <stdexcept>
-
-// The system's reason why a file could not be opened or read, as the system
-// words it (it may end in a full stop or a line break).
-class FileAccessError : public std::runtime_error
-{
-public:
-    explicit FileAccessError(const QString& systemText)
-        : std::runtime_error(systemText.toStdString())
-    {}
-
-    QString SystemText() const { return QString::fromStdString(what()); }
-};
 
 // The current folder, opened once: files are opened relative to it, never
 // through an absolute name rebuilt from a string, so a folder whose name is
@@ -46,13 +39,13 @@ public:
     OpenedFolder(const OpenedFolder&) = delete;
     OpenedFolder& operator=(const OpenedFolder&) = delete;
 
+private:
+    friend class RegularFile;
     // The absolute name of `name` in this folder, for a message only: the
     // folder's name as the system gives it (a deleted folder's former name),
     // shown as ShownName shows it.
     QString MessageName(const QString& name) const;
 
-private:
-    friend class RegularFile;
 #if !defined(_WIN32)
     int fd_ = -1; // -1: the current folder itself (AT_FDCWD)
 #endif
@@ -61,11 +54,11 @@ private:
 class RegularFile
 {
 public:
-    // Opens `name` in `folder` for reading. Throws FileAccessError when the
-    // file is missing or not readable, and when it is anything but a regular
-    // file: "Is a directory" for a directory; for a FIFO, socket or device
-    // the system's text for ENXIO ("No such device or address"), the answer
-    // the system itself gives when a socket is opened.
+    // Opens `name` in `folder` for reading. Throws when the file is missing
+    // or not readable, and when it is anything but a regular file: "Is a
+    // directory" for a directory; for a FIFO, socket or device the system's
+    // text for ENXIO ("No such device or address"), the answer the system
+    // itself gives when a socket is opened.
     RegularFile(const OpenedFolder& folder, const QString& name);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
@@ -75,10 +68,14 @@ public:
     qint64 Size() const { return size_; }
 
     // Reads up to `count` bytes at the current position into `into`; fewer
-    // only at the end of the file (0 there). Throws FileAccessError.
+    // only at the end of the file (0 there). Throws as the constructor.
     qint64 Read(char* into, qint64 count);
 
 private:
+    [[noreturn]] void Fail(const QString& systemText) const;
+
+    const OpenedFolder& folder_;
+    QString name_;
 #if defined(_WIN32)
     void* handle_ = nullptr;
 #else

@@ -1,5 +1,7 @@
 #include "TransparentColour.h"
 
+#include "Untraced.h"
+
 #include <QList>
 #include <utility>
 
@@ -7,7 +9,7 @@ namespace {
 
 constexpr QRgb kOpaque = 0xff000000u;
 
-QRgb Shown(QRgb stored, QRgb key)
+AQUARIUM_UNTRACED QRgb Shown(QRgb stored, QRgb key)
 {
     const QRgb colour = stored | kOpaque;
     return colour == key ? 0 : colour;
@@ -15,7 +17,7 @@ QRgb Shown(QRgb stored, QRgb key)
 
 // An indexed picture carries its transparency in the colour table, and the
 // one conversion to 32 bits a pixel applies it.
-QImage FromIndexed(QImage image, QRgb key)
+AQUARIUM_UNTRACED QImage FromIndexed(QImage image, QRgb key)
 {
     QList<QRgb> table = image.colorTable();
     for (QRgb& colour : table) {
@@ -27,7 +29,7 @@ QImage FromIndexed(QImage image, QRgb key)
 
 // A picture of 32 bits a pixel is made transparent where it lies: opaque and
 // fully transparent pixels read the same premultiplied or not.
-QImage FromRgb32(QImage image, QRgb key)
+AQUARIUM_UNTRACED QImage FromRgb32(QImage image, QRgb key)
 {
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = std::move(image).convertToFormat(QImage::Format_ARGB32);

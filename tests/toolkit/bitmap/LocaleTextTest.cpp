@@ -4,7 +4,7 @@
 // names that are no UTF-8 are read in that encoding too; the system's text
 // loses the full stop it ends in, the ASCII or the Japanese one.
 
-#include "LocaleText.h"
+#include "SystemText.h"
 
 #include "BitmapErrors.h"
 #include "BmpFileLoader.h"
