@@ -3,25 +3,20 @@
 #include "PlatformRandom.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-SpriteFolder::SpriteFolder(const QStringList& leftOut) : previous_(QDir::currentPath())
+SpriteFolder::SpriteFolder(const QStringList& leftOut)
 {
+    if (!folder_.Entered())
+        return; // the tests then find no sprite
     for (int n = 1; n <= 6; ++n) {
         const QString name = QStringLiteral("red%1.bmp").arg(n);
         if (!leftOut.contains(name))
-            QFile::copy(QStringLiteral(AQUARIUM_ASSETS_DIR "/") + name, folder_.filePath(name));
+            QFile::copy(QStringLiteral(AQUARIUM_ASSETS_DIR "/") + name, name);
     }
-    QDir::setCurrent(folder_.path());
-}
-
-SpriteFolder::~SpriteFolder()
-{
-    QDir::setCurrent(previous_);
 }
 
 RandomReplaced::RandomReplaced(RandomSource& source)

@@ -3,11 +3,11 @@
 #include "ClockSeededRandom.h"
 #include "FishModel.h"
 #include "RandomSource.h"
+#include "ScratchFolder.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <vector>
 
@@ -17,15 +17,11 @@ class SpriteFolder
 {
 public:
     explicit SpriteFolder(const QStringList& leftOut = {});
-    ~SpriteFolder();
-    SpriteFolder(const SpriteFolder&) = delete;
-    SpriteFolder& operator=(const SpriteFolder&) = delete;
 
-    QString Path() const { return folder_.path(); }
+    QString Path() const { return folder_.Path(); }
 
 private:
-    QTemporaryDir folder_;
-    QString previous_;
+    ScratchFolder folder_;
 };
 
 // The process generator replaced, for as long as it lives, by `source`;

@@ -6,11 +6,9 @@
 
 #include "BitmapErrors.h"
 #include "BmpWriter.h"
+#include "ScratchFolder.h"
 #include "TBitmap.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -19,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-void Write(const QByteArray& bytes, const QString& name)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A run-length file of a few bytes for a picture of width x height pixels,
 // all of the first palette colour.
@@ -109,20 +100,7 @@ Cost Cheaper(const Cost& a, const Cost& b)
             a.GrowthKiB < 0 || b.GrowthKiB < 0 ? -1 : std::min(a.GrowthKiB, b.GrowthKiB)};
 }
 
-class SixTinyFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(directory_.isValid());
-        ASSERT_TRUE(QDir::setCurrent(directory_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
-
-    QTemporaryDir directory_;
-    QString previous_;
-};
+using SixTinyFiles = InScratchFolder;
 
 TEST_F(SixTinyFiles, CostAboutOneLargestPicture)
 {

@@ -3,15 +3,14 @@
 #include "BitmapErrors.h"
 #include "BmpFileLoader.h"
 #include "BmpWriter.h"
+#include "ScratchFolder.h"
 #if AQUARIUM_STB_ORACLE
 #include "StbOracle.h"
 #endif
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -109,16 +108,11 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.Name;
 }
 
-void Write(const QByteArray& bytes, const QString& name = QStringLiteral("red1.bmp"))
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+const QString kSprite = QStringLiteral("red1.bmp");
 
 std::function<void()> File(QByteArray bytes)
 {
-    return [bytes] { Write(bytes); };
+    return [bytes] { Write(bytes, kSprite); };
 }
 
 std::function<void()> File(const BmpFields& fields)
@@ -159,25 +153,7 @@ bool HasNonAscii(const QString& text)
 // of a file header at most, far below what the file holds.
 constexpr qint64 kSmallRead = 4096;
 
-// Each test runs in a fresh temporary current directory.
-class InTemporaryDirectory : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Previous_ = QDir::currentPath();
-        ASSERT_TRUE(Directory_.isValid());
-        ASSERT_TRUE(QDir::setCurrent(Directory_.path()));
-        Path_ = QFileInfo(Directory_.path()).canonicalFilePath();
-    }
-    void TearDown() override { QDir::setCurrent(Previous_); }
-
-    QTemporaryDir Directory_;
-    QString Previous_;
-    QString Path_;
-};
-
-class Loading : public InTemporaryDirectory, public ::testing::WithParamInterface<Case>
+class Loading : public InScratchFolder, public ::testing::WithParamInterface<Case>
 {
 protected:
     void Check(const Case& c);
@@ -341,7 +317,7 @@ void Loading::Check(const Case& c)
         break;
     case Outcome::OpenError:
         EXPECT_TRUE(isOpen) << thrown.toStdString();
-        EXPECT_EQ(thrown, c.Message.arg(Path_));
+        EXPECT_EQ(thrown, c.Message.arg(FolderPath()));
         break;
     case Outcome::ReadError:
         EXPECT_TRUE(isRead) << thrown.toStdString();
@@ -433,7 +409,7 @@ std::vector<Case> FileCases()
 #else
             GTEST_SKIP() << "no POSIX permissions";
 #endif
-            Write(WriteBmp(Sample24()));
+            Write(WriteBmp(Sample24()), kSprite);
             ASSERT_TRUE(QFile::setPermissions(QStringLiteral("red1.bmp"), {}));
         },
         Outcome::OpenError,
@@ -470,7 +446,7 @@ std::vector<Case> FileCases()
                                   f.Pixels[qsizetype{4095} * 4096 * 4 + 2] = char(0xff);
                                   const QByteArray bytes = WriteBmp(f);
                                   ASSERT_EQ(bytes.size(), 67108918);
-                                  Write(bytes);
+                                  Write(bytes, kSprite);
                               },
                               4096, 4096, kBlack, {{kRed, kBlack}}));
         Case longer = Fails(
@@ -478,7 +454,7 @@ std::vector<Case> FileCases()
             [] {
                 QByteArray huge = WriteBmp(Sample24());
                 huge.resize(kMaxBmpFileBytes + 1, '\0');
-                Write(huge);
+                Write(huge, kSprite);
             },
             Outcome::Undecodable,
             QStringLiteral("ファイルが %1 バイトを超えています").arg(kMaxBmpFileBytes));
@@ -735,7 +711,7 @@ std::vector<Case> FolderCases()
             std::string(folder.Name) + "Loads",
             [enter] {
                 enter();
-                Write(WriteBmp(Sample24()));
+                Write(WriteBmp(Sample24()), kSprite);
             },
             3, 2, kBlue, kSample);
         loads.Release = leave;
@@ -758,7 +734,7 @@ std::vector<Case> FolderCases()
 }
 
 #if defined(__linux__)
-using Racing = InTemporaryDirectory;
+using Racing = InScratchFolder;
 
 // The name is swapped, as fast as a thread can, between a link to a bitmap
 // and a link to a named pipe a writer waits on: every load gives the bitmap
@@ -781,7 +757,7 @@ TEST_F(Racing, NameSwappedToAFifoIsNeverOpened)
     });
     const QString refusal =
         QStringLiteral("ファイル \"%1/red1.bmp\". No such device or address は開けません")
-            .arg(Path_);
+            .arg(FolderPath());
     int bitmaps = 0;
     int pipes = 0;
     int missing = 0;
@@ -991,7 +967,7 @@ std::vector<Case> HostileCases()
                               BmpFields f = SampleIndexed(1);
                               f.Palette = {kRed, kBlue};
                               f.Pixels = PackRows({{0, 1, 0}, {1, 1, 0}}, 1);
-                              Write(WriteBmp(f));
+                              Write(WriteBmp(f), kSprite);
                           },
                           3, 2, kWhite, {{kRed, kBlue, kRed}, {kBlue, kBlue, kRed}}));
     cases.push_back(Loads("Depth4", File(SampleIndexed(4)), 3, 2, kBlue, kSample));
@@ -1434,16 +1410,16 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Loading, ::testing::ValuesIn(HostileCases()), 
 
 // ---------------------------------------------------------------------------
 
-using Reloading = InTemporaryDirectory;
+using Reloading = InScratchFolder;
 
 TEST_F(Reloading, FailedLoadKeepsThePreviousPicture)
 {
-    Write(WriteBmp(Sample24()));
+    Write(WriteBmp(Sample24()), kSprite);
     TBitmap bitmap;
     bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
     const QImage before = bitmap.Picture();
 
-    Write(QByteArray(20, 'x'));
+    Write(QByteArray(20, 'x'), kSprite);
     EXPECT_THROW(bitmap.LoadFromFile(QStringLiteral("red1.bmp")), EInvalidGraphic);
     EXPECT_THROW(bitmap.LoadFromFile(QStringLiteral("red2.bmp")), EFOpenError);
     EXPECT_EQ(bitmap.Picture(), before);
@@ -1467,12 +1443,12 @@ TEST_F(Reloading, AMissingFileNamedAbsolutelyIsNamedAsGiven)
 
 TEST_F(Reloading, ZeroBytesEmptyABitmapThatHeldAPicture)
 {
-    Write(WriteBmp(Sample24()));
+    Write(WriteBmp(Sample24()), kSprite);
     TBitmap bitmap;
     bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
     ASSERT_FALSE(bitmap.Empty());
 
-    Write(QByteArray());
+    Write(QByteArray(), kSprite);
     bitmap.LoadFromFile(QStringLiteral("red1.bmp"));
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_FALSE(bitmap.Transparent());

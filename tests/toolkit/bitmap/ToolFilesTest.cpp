@@ -10,17 +10,17 @@
 
 #include "BmpFileLoader.h"
 #include "BmpWriter.h"
+#include "PythonWithPil.h"
+#include "ScratchFolder.h"
 #include "TBitmap.h"
 #if AQUARIUM_STB_ORACLE
 #include "StbOracle.h"
 #endif
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -158,28 +158,6 @@ void WriteInputs(const Picture& p)
     QFile pnm(QStringLiteral("source.ppm"));
     ASSERT_TRUE(bmp.open(QIODevice::WriteOnly) && bmp.write(WriteBmp(f)) > 0);
     ASSERT_TRUE(pnm.open(QIODevice::WriteOnly) && pnm.write(ppm) == ppm.size());
-}
-
-// A Python with PIL, if there is one.
-QString PythonWithPil()
-{
-    QStringList candidates;
-    for (const QString& name : {QStringLiteral("python3")}) {
-        const QString found = QStandardPaths::findExecutable(name);
-        if (!found.isEmpty()) {
-            candidates.append(found);
-        }
-    }
-    candidates.append(QStringLiteral("/usr/bin/python3"));
-    for (const QString& python : candidates) {
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import PIL")});
-        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0) {
-            return python;
-        }
-    }
-    return {};
 }
 
 // Writes an indexed picture exactly (its own palette, no quantizing), a
@@ -352,19 +330,8 @@ Picture ToolsOwnReading(const QString& tool, const Picture& like)
     return p;
 }
 
-class ToolFile : public ::testing::TestWithParam<Row>
+class ToolFile : public InScratchFolder, public ::testing::WithParamInterface<Row>
 {
-protected:
-    void SetUp() override
-    {
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(directory_.isValid());
-        ASSERT_TRUE(QDir::setCurrent(directory_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
-
-    QTemporaryDir directory_;
-    QString previous_;
 };
 
 void Missing(const QString& tool)

@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRgb>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
 
 // Where the loader and PIL (9.4 on Debian 12, 11 on Debian 13) knowingly
 // differ, and what the oracle does there. Every other file PIL reads must come
@@ -58,9 +55,6 @@ namespace {
 using oracle::Header;
 using oracle::ReadHeader;
 
-constexpr QRgb kOpaque = 0xff000000u;
-constexpr QRgb kWhite = 0xffffffffu;
-
 // Reads <folder>/<i>.bmp for each i and writes <i>.out: "ok W H MODE\n",
 // the RGB bytes and, for palette, grey and bilevel pictures, one index a
 // pixel; or "refused: <exception>\n".
@@ -84,23 +78,6 @@ for i in range(count):
     with open(f"{folder}/{i}.out", "wb") as f:
         f.write(out)
 )";
-
-OracleVerdict NotCompared(std::string why)
-{
-    return {OracleVerdict::Kind::NotComparable, std::move(why), 0};
-}
-
-OracleVerdict Different(std::string what)
-{
-    return {OracleVerdict::Kind::Differs, std::move(what), 0};
-}
-
-std::string Hex(QRgb value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08x", value);
-    return text;
-}
 
 // Where PIL reads the pixels.
 qint64 PilPixelStart(const Header& h)
@@ -168,25 +145,6 @@ std::string RlePlacedElsewhere(const QByteArray& bytes, const Header& h)
 }
 
 } // namespace
-
-QString PythonWithPil()
-{
-    QStringList candidates;
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty()) {
-        candidates.append(onPath);
-    }
-    candidates.append(QStringLiteral("/usr/bin/python3"));
-    for (const QString& python : candidates) {
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import PIL")});
-        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0) {
-            return python;
-        }
-    }
-    return {};
-}
 
 std::vector<PilReading> ReadWithPil(const QString& python, const std::vector<QByteArray>& files)
 {
@@ -263,58 +221,18 @@ OracleVerdict CompareWithPil(const QByteArray& bytes, const TBitmap& loaded, con
             return NotCompared(elsewhere);
         }
     }
-    const int width = pil.Width, height = pil.Height;
-    if (width != loaded.Width() || height != loaded.Height()) {
-        return Different("size " + std::to_string(loaded.Width()) + "x" +
-                         std::to_string(loaded.Height()) + ", PIL " + std::to_string(width) + "x" +
-                         std::to_string(height));
-    }
     const qint64 entries = h.PaletteEntries();
-    auto comparable = [&](int x, int y) {
-        return pil.Indices.isEmpty() || quint8(pil.Indices[qsizetype(y) * width + x]) < entries;
-    };
-    auto pilColour = [&](int x, int y) {
-        const qsizetype at = (qsizetype(y) * width + x) * 3;
+    OracleReading reading;
+    reading.Name = "PIL";
+    reading.Width = pil.Width;
+    reading.Height = pil.Height;
+    reading.Colour = [&pil](int x, int y) {
+        const qsizetype at = (qsizetype(y) * pil.Width + x) * 3;
         return qRgb(quint8(pil.Rgb[at]), quint8(pil.Rgb[at + 1]), quint8(pil.Rgb[at + 2]));
     };
-    const int tolerance = h.BitCount == 16 ? 1 : 0;
-    auto near = [tolerance](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-               std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-               std::abs(qBlue(a) - qBlue(b)) <= tolerance && qAlpha(a) == qAlpha(b);
+    reading.Comparable = [&pil, entries](int x, int y) {
+        return pil.Indices.isEmpty() || quint8(pil.Indices[qsizetype(y) * pil.Width + x]) < entries;
     };
-
-    const bool keyComparable = h.BitCount == 1 || comparable(0, height - 1);
-    const QRgb key = h.BitCount == 1 ? kWhite
-                     : keyComparable ? pilColour(0, height - 1)
-                                     : loaded.TransparentColor();
-    if (!near(loaded.TransparentColor(), key)) {
-        return Different("transparent colour " + Hex(loaded.TransparentColor()) + ", PIL " +
-                         Hex(key));
-    }
-    const QImage& picture = loaded.Picture();
-    OracleVerdict verdict{OracleVerdict::Kind::Same, {}, 0};
-    int differing = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (!comparable(x, y)) {
-                continue;
-            }
-            ++verdict.PixelsCompared;
-            const QRgb colour = pilColour(x, y) | kOpaque;
-            // The same stored value gives the same colour in both readers,
-            // so the cleared pixels are the same ones.
-            const bool same = colour == key ? line[x] == 0 : line[x] != 0 && near(line[x], colour);
-            if (!same && differing++ == 0) {
-                verdict.What = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               Hex(line[x]) + ", PIL " + Hex(colour == key ? 0 : colour);
-            }
-        }
-    }
-    if (differing != 0) {
-        verdict.Result = OracleVerdict::Kind::Differs;
-        verdict.What += " (" + std::to_string(differing) + " pixels differ)";
-    }
-    return verdict;
+    reading.Tolerance = h.BitCount == 16 ? 1 : 0;
+    return CompareWithReading(loaded, h.BitCount, reading);
 }

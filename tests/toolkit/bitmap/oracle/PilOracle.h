@@ -8,6 +8,7 @@
 // lists each case and its reason).
 
 #include "OracleVerdict.h"
+#include "PythonWithPil.h"
 #include "TBitmap.h"
 
 #include <QByteArray>
@@ -25,9 +26,6 @@ struct PilReading
     QByteArray Rgb;     // 3 bytes a pixel, top row first
     QByteArray Indices; // a byte a pixel for "P", "L" and "1"; else empty
 };
-
-// A Python that imports PIL, or empty.
-QString PythonWithPil();
 
 // PIL's reading of each file; empty when Python could not be run.
 std::vector<PilReading> ReadWithPil(const QString& python, const std::vector<QByteArray>& files);

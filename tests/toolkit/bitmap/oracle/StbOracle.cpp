@@ -6,7 +6,6 @@
 #include <QRgb>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <stb/stb_image.h>
 #include <vector>
@@ -51,21 +50,6 @@ namespace {
 
 using oracle::Header;
 using oracle::ReadHeader;
-
-constexpr QRgb kOpaque = 0xff000000u;
-constexpr QRgb kWhite = 0xffffffffu;
-
-OracleVerdict NotCompared(std::string why)
-{
-    return {OracleVerdict::Kind::NotComparable, std::move(why), 0};
-}
-
-std::string Hex(QRgb value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08x", value);
-    return text;
-}
 
 // For an indexed picture, which pixels have an index inside both palettes
 // (top row first); empty for the others or where the files are not compared.
@@ -151,51 +135,17 @@ OracleVerdict CompareWithStb(const QByteArray& bytes, const TBitmap& loaded)
     if (!rgb) {
         return NotCompared(std::string("stb refuses it: ") + stbi_failure_reason());
     }
-    if (width != loaded.Width() || height != loaded.Height()) {
-        return {OracleVerdict::Kind::Differs,
-                "size " + std::to_string(loaded.Width()) + "x" + std::to_string(loaded.Height()) +
-                    ", stb " + std::to_string(width) + "x" + std::to_string(height),
-                0};
-    }
-    auto stbColour = [&](int x, int y) {
+    OracleReading stb;
+    stb.Name = "stb";
+    stb.Width = width;
+    stb.Height = height;
+    stb.Colour = [&](int x, int y) {
         const stbi_uc* p = rgb.get() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
         return qRgb(p[0], p[1], p[2]);
     };
-    auto comparable = [&](int x, int y) {
+    stb.Comparable = [&](int x, int y) {
         return indexed.Pixels.empty() ||
                indexed.Pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     };
-
-    // The transparency rule on stb's colours; where stb's bottom-left pixel
-    // is not comparable, the loader's key stands.
-    const QRgb key = h.BitCount == 1             ? kWhite
-                     : comparable(0, height - 1) ? stbColour(0, height - 1)
-                                                 : loaded.TransparentColor();
-    if (loaded.TransparentColor() != key) {
-        return {OracleVerdict::Kind::Differs,
-                "transparent colour " + Hex(loaded.TransparentColor()) + ", stb " + Hex(key), 0};
-    }
-    const QImage& picture = loaded.Picture();
-    OracleVerdict verdict{OracleVerdict::Kind::Same, {}, 0};
-    int differing = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (!comparable(x, y)) {
-                continue;
-            }
-            ++verdict.PixelsCompared;
-            const QRgb colour = stbColour(x, y) | kOpaque;
-            const QRgb expected = colour == key ? 0 : colour;
-            if (line[x] != expected && differing++ == 0) {
-                verdict.What = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               Hex(line[x]) + ", stb " + Hex(expected);
-            }
-        }
-    }
-    if (differing != 0) {
-        verdict.Result = OracleVerdict::Kind::Differs;
-        verdict.What += " (" + std::to_string(differing) + " pixels differ)";
-    }
-    return verdict;
+    return CompareWithReading(loaded, h.BitCount, stb);
 }
