@@ -4,10 +4,11 @@
 // decode the pixels, or to write the plain header Qt's reader is given.
 //
 // Own code rather than Qt's reader, which only says that it could not read
-// a file, where each refusal here names its reason; and Qt's reader takes
-// the 52- and 56-byte headers for the 12-byte one, reads OS/2's compressions
-// 3 and 4 as colour masks, and returns a truncated file's missing rows as
-// whatever memory held.
+// a file, where each refusal here names its reason; and Qt's reader (6.4
+// and 6.8 alike) refuses the 52- and 56-byte headers, reads OS/2's
+// Huffman-coded data (compression 3) as colour masks, and loads a file cut
+// short, even one cut inside its last row's padding, with the missing rows
+// as whatever memory held.
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -9,10 +9,10 @@
 // Refuses (EInvalidGraphic) data that moves outside the picture (readers
 // disagree on where such data goes) or ends inside a run.
 //
-// Own code rather than Qt's reader, which leaves the pixels that the data
-// does not reach as whatever memory held, moves a run that leaves the
-// picture to its last row or column, reads past a run cut short as if it
-// went on, and draws a top-down picture upside down.
+// Own code rather than Qt's reader (6.4 and 6.8 alike), which leaves the
+// pixels that the data does not reach as whatever memory held, moves a run
+// that leaves the picture onto its last column or row, and loads data that
+// ends inside a run as if the file went on.
 
 #include "BmpLayout.h"
 
