@@ -1,5 +1,7 @@
 #include "LostDisplay.h"
 
+#include "XcbConnection.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QtGlobal>
@@ -9,7 +11,6 @@
 #include <thread>
 
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
-#include <QtGui/private/qtx11extras_p.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -32,9 +33,7 @@ constexpr int kQtsStatusForABrokenX11Connection = 1;
 void EndIfX11Broken()
 {
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
-    if (!QX11Info::isPlatformX11())
-        return;
-    xcb_connection_t* connection = QX11Info::connection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (connection != nullptr && xcb_connection_has_error(connection) != 0)
         End("X server", kQtsStatusForABrokenX11Connection);
 #endif

@@ -1,6 +1,6 @@
 #include "WindowFrame.h"
 
-#include "XcbAtom.h"
+#include "XcbConnection.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,12 +30,6 @@ bool OnX11()
 #include <xcb/xcb.h>
 
 namespace {
-
-xcb_connection_t* XConnection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return OnX11() && x11 != nullptr ? x11->connection() : nullptr;
-}
 
 struct FreeReply
 {
@@ -110,7 +104,7 @@ void AllowAnyDeviceSize(xcb_connection_t* connection, xcb_window_t window, const
 
 void AllowAnyDeviceSize(const QWindow& window, const QSize& size)
 {
-    if (xcb_connection_t* connection = XConnection())
+    if (xcb_connection_t* connection = QtXcbConnection())
         AllowAnyDeviceSize(connection, static_cast<xcb_window_t>(window.winId()), size);
 }
 
@@ -118,7 +112,7 @@ constexpr bool kReadsExtents = true;
 
 std::optional<QMargins> PublishedExtents(const QWindow& window)
 {
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     return connection != nullptr ? PublishedExtents(connection, window) : std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "WindowManagerPing.h"
 
-#include "XcbAtom.h"
+#include "XcbConnection.h"
 
 #include <QtGui/qtguiglobal.h>
 
@@ -53,10 +53,11 @@ bool AnswerIfPing(xcb_generic_event_t* event, void* data)
 Answerer* TheAnswerer()
 {
     static std::optional<Answerer> answerer = []() -> std::optional<Answerer> {
-        if (!QX11Info::isPlatformX11() || QX11Info::connection() == nullptr)
+        xcb_connection_t* connection = QtXcbConnection();
+        if (connection == nullptr)
             return std::nullopt;
         Answerer made;
-        made.connection = QX11Info::connection();
+        made.connection = connection;
         made.root = QX11Info::appRootWindow();
         made.atoms = {XcbAtom(made.connection, "WM_PROTOCOLS", AtomLookup::MadeIfMissing),
                       XcbAtom(made.connection, "_NET_WM_PING", AtomLookup::MadeIfMissing)};

@@ -1,9 +1,18 @@
-#include "XcbAtom.h"
+#include "XcbConnection.h"
 
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
+#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+xcb_connection_t* QtXcbConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 
 xcb_atom_t XcbAtom(xcb_connection_t* connection, const char* name, AtomLookup lookup)
 {

@@ -7,6 +7,10 @@
 #if defined(TOOLKIT_WITH_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
+// Qt's own connection to the X server where the program runs on X11 (Qt's
+// xcb platform), else nullptr.
+xcb_connection_t* QtXcbConnection();
+
 // Whether the server makes an atom that no client has named yet, or answers
 // XCB_ATOM_NONE: a name no client has used belongs to a protocol nobody on
 // the display speaks.
