@@ -275,13 +275,18 @@ int main(int argc, char* argv[])
                 const auto start = Clock::now();
                 kind.run(shown);
                 const auto stepped = Clock::now();
+                // What a step leaves queued (the full redraw's paint box
+                // pushes its fish again once its paint handler has returned)
+                // runs outside the timed step but before the pause, so that
+                // every step, as in a run, follows a whole pause after the
+                // last push and takes in itself what the window system sent
+                // during it (a Wayland compositor's freed buffers).
+                QCoreApplication::processEvents();
+                const auto pausing = Clock::now();
                 BusyPause(kSwimPause);
                 const auto paused = Clock::now();
                 kind.round.push_back(Microseconds(stepped - start).count());
-                roundPauses.push_back(Microseconds(paused - stepped).count());
-                // What the window system sent meanwhile (nothing a step
-                // needs) is taken outside the timed step.
-                QCoreApplication::processEvents();
+                roundPauses.push_back(Microseconds(paused - pausing).count());
             }
         }
         const double programUs = Summarize(kinds[0].round).median;
