@@ -1,10 +1,12 @@
 #include "FileIcon.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -31,20 +33,34 @@ public:
         return own.isValid() ? own.scaled(size, Qt::KeepAspectRatio).boundedTo(own) : QSize();
     }
 
-    // Read at the first request for a size and kept: a window system asks
-    // for the same picture again as a window is made and shown.
+    // Read at the first request for a size and kept until the event loop
+    // next runs: X11 asks for the same picture again and again as a window
+    // is made and shown (three times with Qt 6.4), all before the loop runs,
+    // and holds it from then on. So the picture (256 KiB at 256 x 256) is
+    // gone before the window's buffer is made, at the window's first paint.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         const QSize shown = actualSize(size, mode, state);
         if (shown.isEmpty())
             return {};
-        const auto kept = pictures_.constFind(shown);
-        if (kept != pictures_.constEnd())
+        const auto kept = pictures_->constFind(shown);
+        if (kept != pictures_->constEnd())
             return *kept;
         QImageReader reader(path_);
         if (shown != reader.size())
             reader.setScaledSize(shown);
-        return *pictures_.insert(shown, QPixmap::fromImage(reader.read()));
+        const QPixmap picture = QPixmap::fromImage(reader.read());
+        if (QCoreApplication::instance() == nullptr)
+            return picture;
+        if (pictures_->isEmpty())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [kept = std::weak_ptr<Pictures>(pictures_)] {
+                    if (const std::shared_ptr<Pictures> pictures = kept.lock())
+                        pictures->clear();
+                },
+                Qt::QueuedConnection);
+        return *pictures_->insert(shown, picture);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -59,8 +75,9 @@ public:
 private:
     QSize FileSize() const { return QImageReader(path_).size(); }
 
+    using Pictures = QHash<QSize, QPixmap>;
     QString path_;
-    QHash<QSize, QPixmap> pictures_;
+    std::shared_ptr<Pictures> pictures_ = std::make_shared<Pictures>();
 };
 
 } // namespace

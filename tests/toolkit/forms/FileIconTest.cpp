@@ -1,9 +1,10 @@
 // The application's icon from a file: the file is read when a picture is
-// asked for, not when the icon is made, once for each size, and at the size
-// asked, never larger than the file's own.
+// asked for, not when the icon is made, once for each size until the event
+// loop next runs, and at the size asked, never larger than the file's own.
 
 #include "FileIcon.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ protected:
     QString path = folder.filePath(QStringLiteral("icon.png"));
 };
 
-TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedForThenKeepsIt)
+TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedForThenKeepsItUntilTheEventLoopRuns)
 {
     ASSERT_TRUE(Picture(64, Qt::red, Qt::blue).save(path));
     const QIcon icon = FileIcon(path);
@@ -42,6 +43,12 @@ TEST_F(FileIconTest, ReadsTheFileWhenAPictureIsAskedForThenKeepsIt)
     // Asked again, as a window system does, it is not read again.
     ASSERT_TRUE(Picture(64, Qt::black, Qt::white).save(path));
     EXPECT_EQ(icon.pixmap(QSize(64, 64)).toImage(), shown);
+    // Once the event loop has run the picture is no longer kept: asked for
+    // later, it is read again.
+    QCoreApplication::sendPostedEvents();
+    const QImage later = icon.pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(later.pixelColor(8, 32), QColor(Qt::black));
+    EXPECT_EQ(later.pixelColor(56, 32), QColor(Qt::white));
 }
 
 TEST_F(FileIconTest, ShowsTheFileAtTheSizeAskedNeverLarger)
