@@ -100,14 +100,9 @@ QString Utf8Characters(const QByteArray& bytes)
     return shown;
 }
 
-} // namespace
-
-QString LocaleText(const char* text)
-{
-    return Decoded(text, std::strlen(text),
-                   [](unsigned char) { return QString(QChar(QChar::ReplacementCharacter)); });
-}
-
+// True where the locale's encoding is one of its own, neither UTF-8 nor
+// ASCII (EUC-JP in ja_JP.eucJP, Latin-1 in de_DE): there a file name that is
+// no UTF-8 was most likely written in it.
 bool LocaleHasItsOwnEncoding()
 {
 #if defined(_WIN32)
@@ -119,9 +114,19 @@ bool LocaleHasItsOwnEncoding()
 #endif
 }
 
+// A file name's bytes decoded in the locale's encoding, each byte that is no
+// character there shown as \xNN.
 QString LocaleName(const QByteArray& bytes)
 {
     return Decoded(bytes.constData(), static_cast<std::size_t>(bytes.size()), Escaped);
+}
+
+} // namespace
+
+QString LocaleText(const char* text)
+{
+    return Decoded(text, std::strlen(text),
+                   [](unsigned char) { return QString(QChar(QChar::ReplacementCharacter)); });
 }
 
 QString WithinSentence(QString systemText)
