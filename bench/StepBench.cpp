@@ -201,7 +201,7 @@ int main(int argc, char* argv[])
         form->DrawFish(Fish);
     };
     auto program = [&](int step) {
-        ScreenPush::Batch together;
+        ScreenPush::Together together(*form);
         counter(step);
         fish();
     };

@@ -28,7 +28,6 @@ void DrawFishMove(TCanvas& canvas, const TFish& fish, const TFishImages& images)
     const int current = SpriteNumber(fish.HDir[0], fish.VDir[0]);
     const int previous = SpriteNumber(fish.HDir[1], fish.VDir[1]);
 
-    TCanvasUpdate oneChange(canvas);
     UseWater(canvas);
     // Codes the rules never produce would name no sprite: nothing is drawn.
     if (IsSpriteNumber(previous)) {

@@ -26,5 +26,6 @@ inline const QColor kWaterColor{SystemColors::kSkyBlue};
 void FillWater(TCanvas& canvas, QSize corner);
 
 // Erases the previous sprite's box around the previous position, then draws
-// the current sprite around the current position, as one change.
+// the current sprite around the current position: two changes of the canvas,
+// which its owner shows together.
 void DrawFishMove(TCanvas& canvas, const TFish& fish, const TFishImages& images);

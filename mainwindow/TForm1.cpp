@@ -38,6 +38,8 @@ void TForm1::SetImages()
 
 void TForm1::DrawFish(TFish fish)
 {
+    // The erase and the draw reach the screen together.
+    ScreenPush::Together oneMove(*this);
     DrawFishMove(PaintBox1->Canvas(), fish, FishImages);
 }
 
@@ -66,8 +68,8 @@ void TForm1::StartBtnClick()
 {
     for (int step = 1; step <= kSwimSteps; ++step) {
         {
-            // The counter and the fish reach the screen together.
-            ScreenPush::Batch oneStep;
+            // The counter and the fish reach the screen in one push.
+            ScreenPush::Together oneStep(*this);
             Edit1->setText(QString::number(step));
             Edit1->Repaint();
             Step(Fish, Random());

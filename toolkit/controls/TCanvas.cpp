@@ -42,22 +42,8 @@ void TCanvas::Draw(int x, int y, const TBitmap* bitmap)
     Changed(area);
 }
 
-void TCanvas::EndUpdate()
-{
-    if (--updateDepth_ > 0 || pendingChange_.isEmpty())
-        return;
-    const QRegion area = pendingChange_;
-    pendingChange_ = QRegion();
-    if (onChanged_)
-        onChanged_(area);
-}
-
 void TCanvas::Changed(const QRegion& area)
 {
-    if (updateDepth_ > 0) {
-        pendingChange_ += area;
-        return;
-    }
     if (onChanged_)
         onChanged_(area);
 }

@@ -8,8 +8,7 @@
 class TBitmap;
 
 // Draws on a picture as a paint box's canvas does: a brush fills, a pen
-// outlines, and every change is reported so that it can reach the screen at
-// once. Drawing is limited to the picture and to the current clip region.
+// outlines, and every change is reported so that it can reach the screen. Drawing is limited to the picture and to the current clip region.
 class TCanvas
 {
 public:
@@ -31,14 +30,11 @@ public:
     const QRegion& Clip() const { return clip_; }
     void SetPicture(QImage& picture) { picture_ = &picture; }
 
-    // Called with the area that changed after each drawing call, or once
-    // after the outermost EndUpdate when calls are grouped.
+    // Called with the area that changed after each drawing call.
     void SetOnChanged(std::function<void(const QRegion&)> onChanged)
     {
         onChanged_ = std::move(onChanged);
     }
-    void BeginUpdate() { ++updateDepth_; }
-    void EndUpdate();
 
 private:
     QRegion Clipped(const QRect& rect) const;
@@ -47,21 +43,6 @@ private:
     QImage* picture_;
     QRegion clip_;
     std::function<void(const QRegion&)> onChanged_;
-    int updateDepth_ = 0;
-    QRegion pendingChange_;
-};
-
-// Groups the drawing calls of a scope into one reported change.
-class TCanvasUpdate
-{
-public:
-    explicit TCanvasUpdate(TCanvas& canvas) : canvas_(canvas) { canvas_.BeginUpdate(); }
-    ~TCanvasUpdate() { canvas_.EndUpdate(); }
-    TCanvasUpdate(const TCanvasUpdate&) = delete;
-    TCanvasUpdate& operator=(const TCanvasUpdate&) = delete;
-
-private:
-    TCanvas& canvas_;
 };
 
 // Limits the canvas's drawing to `clip` for the scope, then restores the clip

@@ -165,9 +165,8 @@ bool TEdit::DrawNumber(QPainter& painter)
 
 void TEdit::Repaint()
 {
-    if (!CanDrawNumber()) {
-        ScreenPush::Now(*this, rect());
-        return;
-    }
-    ScreenPush::Paint(*this, digits_.area, [this](QPainter& painter) { DrawNumber(painter); });
+    ScreenPush::Of(*this).DrawNow(*this, CanDrawNumber() ? digits_.area : rect(),
+                                  [this](QPainter& painter, const QRect& area) {
+                                      return digits_.area.contains(area) && DrawNumber(painter);
+                                  });
 }

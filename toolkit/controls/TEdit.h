@@ -16,11 +16,11 @@ public:
 
     explicit TEdit(QWidget* parent = nullptr);
 
-    // Redraws the box at once and hands the result to the window system,
-    // a Wayland compositor included, before returning. Where the box shows
-    // a number alone (no cursor, selection or other state of editing), only
-    // the area inside the edge is drawn, the digits straight from glyphs
-    // kept for the box's font (DrawNumber), with no paint event.
+    // Redraws the box through its window's ScreenPush: at once, or with the
+    // window's other changes where they are held together. Where the box
+    // shows a number alone (no cursor, selection or other state of editing),
+    // only the area inside the edge is drawn, the digits straight from
+    // glyphs kept for the box's font (DrawNumber), with no paint event.
     void Repaint();
 
     // Draws the area inside the edge as the paint handler draws it, with a

@@ -1,12 +1,11 @@
 #include "TPaintBox.h"
 
-#include "PaintState.h"
 #include "ScreenPush.h"
 #include "SystemColors.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <vector>
+#include <QScopedValueRollback>
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), picture_(size(), QImage::Format_ARGB32_Premultiplied), canvas_(picture_)
@@ -37,20 +36,19 @@ void TPaintBox::resizeEvent(QResizeEvent*)
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     FitPictureToBox();
-    const PaintState& state = PaintState::OfThisThread();
-    if (!state.Pushing()) {
-        // The paint handler draws through the canvas, limited to the part of
-        // the area being redrawn that its window answers with handlers, and
-        // starts from the box's own colour as brush.
-        QRegion answered = event->region();
-        if (const std::optional<QRegion> area = state.HandlerArea(window()))
-            answered &= area->translated(-mapTo(window(), QPoint()));
-        if (!answered.isEmpty()) {
-            canvas_.BrushColor = SystemColors::FromName(color_, palette());
-            TCanvasClip clip(canvas_, answered);
-            PaintState::HandlerScope handler(this);
-            emit Paint();
-        }
+    ScreenPush& screen = ScreenPush::Of(*this);
+    // The paint handler draws through the canvas, limited to the part of the
+    // area being redrawn that its window answers with handlers, and starts
+    // from the box's own colour as brush.
+    QRegion answered = event->region();
+    if (const std::optional<QRegion>& area = screen.HandlerArea())
+        answered &= area->translated(-mapTo(window(), QPoint()));
+    if (!answered.isEmpty()) {
+        canvas_.BrushColor = SystemColors::FromName(color_, palette());
+        TCanvasClip clip(canvas_, answered);
+        const QScopedValueRollback<bool> handler(inPaintHandler_, true);
+        ScreenPush::HandlerScope running(screen);
+        emit Paint();
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
@@ -59,75 +57,20 @@ void TPaintBox::paintEvent(QPaintEvent* event)
 
 void TPaintBox::CanvasChanged(const QRegion& area)
 {
-    const PaintState& state = PaintState::OfThisThread();
-    if (state.HandlerOwner() == this)
+    if (inPaintHandler_)
         return; // the repaint under way shows it
-    if (state.InPaintHandler()) {
-        // Qt cannot paint while it paints: show it right after.
-        if (pendingFlush_.isEmpty())
-            QMetaObject::invokeMethod(this, &TPaintBox::FlushPending, Qt::QueuedConnection);
-        pendingFlush_ += area;
-        return;
-    }
-    Flush(area);
+    ScreenPush::Of(*this).Changed(*this, area, [this](QPainter& painter, const QRect& part) {
+        return DrawOpaque(painter, part);
+    });
 }
 
-void TPaintBox::FlushPending()
+bool TPaintBox::DrawOpaque(QPainter& painter, const QRect& area)
 {
-    const QRegion area = pendingFlush_;
-    pendingFlush_ = QRegion();
-    Flush(area);
-}
-
-namespace {
-
-// The bounding rectangle of each group of the area's parts that touch or
-// overlap: boxes drawn over or beside one another become one rectangle,
-// boxes apart stay apart.
-std::vector<QRect> RectanglesAroundTouchingParts(const QRegion& area)
-{
-    std::vector<QRect> groups;
-    for (QRect part : area) {
-        for (auto group = groups.begin(); group != groups.end();) {
-            if (group->adjusted(-1, -1, 1, 1).intersects(part)) {
-                part |= *group;
-                groups.erase(group);
-                group = groups.begin(); // the grown part may touch one passed
-            } else {
-                ++group;
-            }
-        }
-        groups.push_back(part);
-    }
-    return groups;
-}
-
-} // namespace
-
-void TPaintBox::Flush(const QRegion& area)
-{
-    // One rectangle reaches the X server as one request, so a move whose
-    // boxes touch shows at once, never the new sprite's top band over the old
-    // sprite's bottom. Boxes apart (a fish that reappears at the other wall)
-    // are drawn as a rectangle each, not as the band between them, and
-    // handed to the window system together.
     FitPictureToBox();
-    ScreenPush::Batch together;
-    for (const QRect& changed : RectanglesAroundTouchingParts(area & rect()))
-        FlushRectangle(changed);
-}
-
-void TPaintBox::FlushRectangle(const QRect& changed)
-{
-    if (!OpaqueIn(changed)) {
-        // The window beneath shows through: it is drawn first.
-        ScreenPush::Now(*this, changed);
-        return;
-    }
-    // Where the picture hides everything beneath, it alone is what a repaint
-    // shows there (during a push the paint handler shows only the picture).
-    ScreenPush::Paint(*this, changed,
-                      [this](QPainter& painter) { painter.drawImage(0, 0, picture_); });
+    if (!OpaqueIn(area))
+        return false; // the window beneath shows through
+    painter.drawImage(0, 0, picture_);
+    return true;
 }
 
 bool TPaintBox::OpaqueIn(const QRect& area) const

@@ -6,11 +6,12 @@
 #include <QWidget>
 
 // A box that its owner draws on through Canvas(). What the canvas draws goes
-// to the screen at once, without emitting Paint(). Paint() is emitted only
-// when the window system or Qt asks for the box to be redrawn, and only for
-// the part of that repaint its window answers with paint handlers (see
-// PaintState::HandlerArea); drawing done then is limited to that part. Where
-// the box is redrawn without Paint(), its picture shows. The box never fills its own
+// to the screen at once (through the window's ScreenPush), without emitting
+// Paint(). Paint() is emitted only when the window system or Qt asks for the
+// box to be redrawn, and only for the part of that repaint its window answers
+// with paint handlers (see ScreenPush::HandlerArea); drawing done then is
+// limited to that part, and shown by that repaint. Where the box is redrawn
+// without Paint(), its picture shows. The box never fills its own
 // background: where nothing was drawn, the window beneath shows. The picture
 // behind the canvas has the box's size as soon as the box is sized, shown or
 // not.
@@ -48,14 +49,13 @@ private:
     // the picture follows the box's size whenever it is used.
     void FitPictureToBox();
     void CanvasChanged(const QRegion& area);
-    void FlushPending();
-    void Flush(const QRegion& area);
-    void FlushRectangle(const QRect& changed);
+    // Draws `area` of the picture, where it hides everything beneath.
+    bool DrawOpaque(QPainter& painter, const QRect& area);
     // Every pixel of the picture in `area` is opaque.
     bool OpaqueIn(const QRect& area) const;
 
     QImage picture_;
     TCanvas canvas_;
     QString color_ = QStringLiteral("clWhite");
-    QRegion pendingFlush_;
+    bool inPaintHandler_ = false;
 };

@@ -1,6 +1,6 @@
 #include "TForm.h"
 
-#include "PaintState.h"
+#include "ScreenPush.h"
 #include "SystemColors.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -17,7 +17,7 @@
 #include <exception>
 #include <utility>
 
-TForm::TForm(QWidget* parent) : QWidget(parent), scroller_(*this)
+TForm::TForm(QWidget* parent) : QWidget(parent), screen_(new ScreenPush(*this)), scroller_(*this)
 {
     storedFonts_.Watch(this);
     setAutoFillBackground(true);
@@ -201,18 +201,20 @@ void TForm::paintEvent(QPaintEvent* event)
 {
     const bool newSize = paintedSize_.isValid() && size() != paintedSize_;
     paintedSize_ = size();
-    if (PaintState::OfThisThread().Pushing())
-        return;
     QRegion answered(rect());
-    if (newSize) {
+    if (newSize)
         answered &= askedAtThisSize_ + askedBeyondThisSize_;
+    // A request beyond the size is answered once: by the repaint at the new
+    // size, or by one across the whole window at this size (its region less
+    // the opaque controls), whose handlers drew everything; the strips beyond
+    // are then shown at the new size as last drawn.
+    if (newSize || event->region().boundingRect().contains(rect()))
         askedBeyondThisSize_ = QRegion();
-    }
     askedAtThisSize_ = QRegion();
-    PaintState::OfThisThread().SetHandlerArea(this, answered);
+    screen_->SetHandlerArea(answered);
     if (!answered.intersects(event->region()))
         return;
-    PaintState::HandlerScope handler(this);
+    ScreenPush::HandlerScope running(*screen_);
     emit Paint();
 }
 

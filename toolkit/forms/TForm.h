@@ -12,6 +12,7 @@
 class QExposeEvent;
 class QMetaMethod;
 class QWindow;
+class ScreenPush;
 
 // A main window built from a stored window definition, in the manner of a
 // classic form: its controls are its direct children at fixed places; it
@@ -90,6 +91,9 @@ private:
 
     // First, so that it watches every child made after it.
     StoredFonts storedFonts_;
+    // What the controls changed and the window system has not yet shown;
+    // a child of the form, which the controls find through their window.
+    ScreenPush* screen_;
     ControlScroller scroller_;
     OuterFrameFit frameFit_;
     int modalResult_ = 0;

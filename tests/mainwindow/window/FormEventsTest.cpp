@@ -227,15 +227,17 @@ TEST_F(ShownForm, AFishMoveReachesTheScreenAsOneRectangleAroundTouchingBoxes)
          {QRect(0, 190, 16, 20), QRect(584, 190, 16, 20)}},
     };
     std::vector<QRegion> painted;
-    ScreenPush::WatchDrawing(
+    ScreenPush& screen = ScreenPush::Of(*form);
+    screen.WatchDrawing(
         [&painted, box = form->PaintBox1](const QWidget& control, const QRegion& area) {
             if (&control == box)
                 painted.push_back(area);
         });
     struct Unwatch
     {
-        ~Unwatch() { ScreenPush::WatchDrawing({}); }
-    } unwatch;
+        ScreenPush& screen;
+        ~Unwatch() { screen.WatchDrawing({}); }
+    } unwatch{screen};
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
         painted.clear();

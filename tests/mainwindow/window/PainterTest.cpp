@@ -144,13 +144,16 @@ TEST_F(Painter, EmptyOrMissingSpriteDrawsNothingButStillErases)
     }
 }
 
-TEST_F(Painter, OneMoveIsReportedAsOneChangeOfBothBoxes)
+// The canvas's owner shows the two together (the window test checks that a
+// move reaches the screen as one rectangle).
+TEST_F(Painter, OneMoveReportsTheEraseThenTheDrawOfExactlyTheTwoBoxes)
 {
     std::vector<QRegion> changes;
     canvas.SetOnChanged([&changes](const QRegion& area) { changes.push_back(area); });
     DrawFishMove(canvas, FishMove(kRight, kLevel, 110, 200, kRight, kLevel, 100, 200), images);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].boundingRect(), QRect(84, 190, 42, 20));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], QRegion(84, 190, 32, 20)) << "the erase of the previous box";
+    EXPECT_EQ(changes[1], QRegion(94, 190, 32, 20)) << "the draw of the current sprite";
 }
 
 TEST_F(Painter, DrawingStaysInsideTheClip)
