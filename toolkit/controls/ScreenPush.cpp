@@ -230,15 +230,17 @@ void ScreenPush::Draw(std::vector<Change>& changes)
                     watch_(control, piece.area);
                 bool drawn = false;
                 if (piece.change->drawHeld && Uncovered(control, piece.area)) {
-                    painter.save();
-                    painter.translate(piece.offset);
+                    painter.setWorldTransform(
+                        QTransform::fromTranslate(piece.offset.x(), piece.offset.y()));
                     painter.setClipRect(piece.area);
                     drawn = piece.change->drawHeld(painter, piece.area);
-                    painter.restore();
                 }
-                if (!drawn)
+                if (!drawn) {
+                    painter.resetTransform();
+                    painter.setClipping(false);
                     DrawFromHeld(painter, window_, QRegion(piece.area.translated(piece.offset)),
                                  QPoint());
+                }
             }
         }
         buffer->endPaint();

@@ -31,8 +31,9 @@ class ScreenPush : public QObject
 public:
     // Draws `area` (in the control's coordinates, clipped to it) of the
     // control from what it holds, exactly as its repaint would show it, with
-    // a painter in the control's coordinates; false, and nothing drawn, where
-    // it cannot without the window beneath.
+    // a painter in the control's coordinates, clipped to `area`, which it
+    // leaves in the state it found it; false, and nothing drawn, where it
+    // cannot without the window beneath.
     using DrawHeld = std::function<bool(QPainter& painter, const QRect& area)>;
     // Called, where set, with every area drawn of a control, in the
     // control's coordinates, each drawing one call: what reaches the window

@@ -81,11 +81,16 @@ bool TPaintBox::OpaqueIn(const QRect& area) const
         return true;
     if (picture_.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+    // Row by row, the pixels' alpha bytes and-ed together: a loop without
+    // branches, which the compiler turns into vector instructions.
+    const uchar* row = picture_.constBits() + area.top() * picture_.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y, row += picture_.bytesPerLine()) {
+        const auto* line = reinterpret_cast<const QRgb*>(row);
+        QRgb all = 0xffffffff;
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QProxyStyle>
 #include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +205,37 @@ TEST_F(ShownForm, DrawFishReachesTheScreenAtOnceWithoutThePaintHandler)
     EXPECT_EQ(placements, 0);
     EXPECT_TRUE(random.bounds.empty());
     EXPECT_TRUE(SameFish(Fish, placed)) << "drawing leaves the fish where it is";
+}
+
+// A change that a control lies over (the scroll bar of a window made smaller
+// than its controls) is drawn from what the window and its controls hold,
+// bottom to top: no paint handler runs, and the bar stays on top.
+TEST_F(ShownForm, AMoveUnderAControlIsDrawnFromWhatTheControlsHold)
+{
+    form->resize(form->width() - 150, form->height() - 100);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* shown : form->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (shown->isVisible() && shown->orientation() == Qt::Horizontal)
+            bar = shown;
+    ASSERT_NE(bar, nullptr);
+    const QRect barInBox =
+        bar->geometry().translated(-form->PaintBox1->pos()) & QRect(0, 0, 600, 400);
+    ASSERT_FALSE(barInBox.isEmpty()) << "the bar lies over the aquarium";
+    const QImage barBefore = OnScreen(*form).copy(bar->geometry());
+    int screenFills = 0;
+    QObject::connect(form.get(), &TForm::Paint, [&screenFills] { ++screenFills; });
+    // A fish whose upper half shows above the bar, its lower half beneath it.
+    const int y = barInBox.top();
+    form->DrawFish(FishMove(kRight, kLevel, 300, y, kRight, kLevel, 300, y));
+    EXPECT_EQ(screenFills, 0);
+    EXPECT_EQ(placements, 0);
+    const QImage after = OnScreen(*form);
+    EXPECT_EQ(after.copy(bar->geometry()), barBefore) << "the bar was drawn over";
+    EXPECT_GT(PixelsOtherThan(after.copy(form->PaintBox1->geometry()), QRect(284, y - 10, 32, 10),
+                              kWater),
+              20)
+        << "the fish's upper half shows";
 }
 
 // The old and the new place of a moving fish reach the screen in one
