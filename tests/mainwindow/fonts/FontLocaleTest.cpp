@@ -6,6 +6,7 @@
 
 #include "FallbackSorts.h"
 #include "JapaneseFonts.h"
+#include "OneWindow.h"
 #include "ProgramIdentity.h"
 #include "TApplication.h"
 #include "TForm1.h"
@@ -15,7 +16,6 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -48,16 +48,6 @@ const ControlFont kControls[] = {
     {"Memo1", Pitch::Fixed, 16},
 };
 
-TForm1& Window()
-{
-    static std::unique_ptr<TForm1> form = [] {
-        auto made = std::make_unique<TForm1>(PauseCounts{0, 0});
-        Form1 = made.get();
-        return made;
-    }();
-    return *form;
-}
-
 // Latin letters of different widths: equal advances in a fixed-pitch face.
 Pitch PitchOf(const QRawFont& face)
 {
@@ -79,8 +69,8 @@ class ControlFonts : public ::testing::TestWithParam<ControlFont>
 TEST_P(ControlFonts, ResolveToAFaceOfTheStoredPitchThatShowsJapanese)
 {
     const ControlFont row = GetParam();
-    QWidget* control = *row.control ? Window().findChild<QWidget*>(QLatin1String(row.control))
-                                    : static_cast<QWidget*>(&Window());
+    QWidget* control = *row.control ? OneWindow().findChild<QWidget*>(QLatin1String(row.control))
+                                    : static_cast<QWidget*>(&OneWindow());
     ASSERT_NE(control, nullptr);
     const QFont font = control->font();
     // The stored name where it is installed, else one of its stand-ins.
@@ -115,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(, ControlFonts, ::testing::ValuesIn(kControls), [](cons
 // first, empty document.
 TEST(FontLocale, NoFontOfTheWindowHasQtSortFallbacks)
 {
-    Window().repaint();
+    OneWindow().repaint();
     const QStringList sorted = FallbackSorts::Families();
     EXPECT_TRUE(sorted.isEmpty()) << "sorted for " << sorted.join(u',').toStdString();
     EXPECT_TRUE(QFontDatabase::hasFamily(QApplication::font().family()))

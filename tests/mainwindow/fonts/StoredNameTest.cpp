@@ -5,6 +5,7 @@
 // whose stored name is still missing name an installed stand-in.
 
 #include "JapaneseFonts.h"
+#include "OneWindow.h"
 #include "RenamedFont.h"
 #include "TApplication.h"
 #include "TForm1.h"
@@ -13,7 +14,6 @@
 #include <QFontDatabase>
 #include <QRawFont>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -38,16 +38,6 @@ const ControlFont kControls[] = {
 // once.
 int registeredFont = -1;
 
-TForm1& Window()
-{
-    static std::unique_ptr<TForm1> form = [] {
-        auto made = std::make_unique<TForm1>(PauseCounts{0, 0});
-        Form1 = made.get();
-        return made;
-    }();
-    return *form;
-}
-
 class StoredNameInstalled : public ::testing::TestWithParam<ControlFont>
 {
 };
@@ -58,7 +48,7 @@ TEST_P(StoredNameInstalled, WinsOverTheStandIns)
     ASSERT_TRUE(QFontDatabase::applicationFontFamilies(registeredFont)
                     .contains(JapaneseFonts::FixedPitchName()));
     const ControlFont row = GetParam();
-    auto* control = Window().findChild<QWidget*>(QLatin1String(row.control));
+    auto* control = OneWindow().findChild<QWidget*>(QLatin1String(row.control));
     ASSERT_NE(control, nullptr);
     const QFont font = control->font();
     EXPECT_EQ(font.pixelSize(), row.pixelSize);
